@@ -75,7 +75,7 @@ TEST(MuxBytes, DoubleStepOnExactMultiplesAndNegatives) {
     // net = cd * 10458000 - iso * 2324 / 2048
     const Case cases[] = {
         {1, 0, 99000},           // 4500 sectors * 22
-        {1, 9214001, 22},        // net = 2324, exactly one sector
+        {1, 9213952, 22},        // net = 2324, exactly one sector
         {0, 2048, -22},          // net = -2324, exactly one sector below zero
         {0, 1, 0},               // net = -1: -0.0094..., truncated to 0
         {0, 4096, -44},
