@@ -1,0 +1,17 @@
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/resources/resources.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string error;
+    if (auto img = res::DecodeBmp(std::span(data, size), &error)) {
+        // Touch every pixel so a short buffer would show under the sanitizers.
+        std::uint32_t sum = 0;
+        for (std::uint32_t p : img->pixels) sum |= p;
+        if (sum > 0x00FFFFFF || img->pixels.size() != static_cast<std::size_t>(img->width) * img->height)
+            __builtin_trap();
+    }
+    return 0;
+}
