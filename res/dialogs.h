@@ -1,0 +1,7 @@
+// The program's two dialog templates, as data.
+#pragma once
+
+#include "platform/resources/resources.h"
+
+res::DialogTemplate MakeCalculatorTemplate();
+res::DialogTemplate MakeAboutTemplate();
