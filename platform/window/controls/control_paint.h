@@ -1,0 +1,52 @@
+// Painting and notification helpers shared by the built-in controls.
+#pragma once
+
+#include "platform/window/user.h"
+
+namespace stdctl {
+
+// Asks the parent for colours (WM_CTLCOLOR* `message`) with the DC the
+// control is about to paint with. When the answer is no brush, applies the
+// platform default: window-text colour, background colour and brush of
+// `defaultColor` (COLOR_WINDOW for edits, COLOR_BTNFACE otherwise).
+HBRUSH RequestColours(HWND hwnd, HDC hdc, UINT message, int defaultColor);
+
+bool IsHollow(HBRUSH brush);
+
+// Fills `r` with the colour answer: nothing for the hollow brush.
+void FillBackground(HDC hdc, const RECT& r, HBRUSH brush);
+
+// Has the parent paint its background under the control into `hdc` (the
+// control's client DC), the way a parent erases its own client area. Used
+// by controls that answer to the hollow brush but repaint themselves in
+// place (edit text, check marks, focus rectangles), so that what they drew
+// before does not show through.
+void EraseWithParent(HWND hwnd, HDC hdc);
+
+// The classic dotted focus rectangle: every other pixel of the outline
+// inverted, so it shows on any background.
+void DrawFocusDots(HDC hdc, const RECT& r);
+
+// Invalidates the whole client area and paints it at once.
+void RepaintNow(HWND hwnd, bool erase);
+
+// Sends WM_COMMAND(id, code) with the control's handle to its parent.
+void NotifyParent(HWND hwnd, UINT code);
+
+// The font set with WM_SETFONT, else the default GUI font.
+HFONT ControlFont(HFONT font);
+
+// Selects a font for the lifetime of the scope.
+class FontScope {
+public:
+    FontScope(HDC hdc, HFONT font) : hdc_(hdc), old_(SelectObject(hdc, ControlFont(font))) {}
+    ~FontScope() { SelectObject(hdc_, old_); }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+private:
+    HDC hdc_;
+    HGDIOBJ old_;
+};
+
+}  // namespace stdctl

@@ -1,0 +1,81 @@
+// The text, selection and caret of a single-line edit control, without any
+// window or drawing: positions are code-point indices (0..Length()), the
+// text is always valid UTF-8 without control characters, and its size never
+// passes the limit in bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace stdctl {
+
+class EditText {
+public:
+    // Hard ceiling for the text, whatever limit is asked for: long pastes
+    // and huge WM_SETTEXT strings stay cheap to measure and draw.
+    static constexpr std::size_t kMaxBytes = 32767;
+
+    // Repairs ill-formed UTF-8 (U+FFFD) and drops control characters, which
+    // is what a single line can hold (pasted line breaks disappear). Stops
+    // once the result passes `maxBytes`, so a huge input costs no more than
+    // the part that can be kept; the caller cuts the last code point off.
+    static std::string Clean(std::string_view in, std::size_t maxBytes = kMaxBytes);
+
+    const std::string& Text() const { return text_; }
+    std::size_t Length() const { return offsets_.size() - 1; }
+    std::size_t ByteOffset(std::size_t index) const { return offsets_[index]; }
+    // Index of the code point that contains byte `offset` (rounded down).
+    std::size_t IndexOfByte(std::size_t offset) const;
+
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    std::size_t SelStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
+    std::size_t SelEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    std::string SelectedText() const;
+
+    std::size_t Limit() const { return limit_; }
+    // 0 or anything above the ceiling means the ceiling.
+    void SetLimit(std::size_t bytes);
+
+    // Replaces the whole text (cleaned, cut to the ceiling); caret at 0.
+    void SetText(std::string_view text);
+    // Selection from `anchor` to `caret`, both clamped to the text.
+    void Select(std::size_t anchor, std::size_t caret);
+    // Moves the caret; `extend` keeps the anchor (Shift held).
+    void MoveTo(std::size_t index, bool extend);
+
+    // Replaces the selection with `text` (cleaned), cutting the insertion at a
+    // code-point boundary where the limit leaves no more room. The caret ends
+    // after the insertion. True if the text changed.
+    bool ReplaceSelection(std::string_view text);
+    // Backspace and Delete: the selection if there is one, else one code
+    // point before or after the caret. True if the text changed.
+    bool DeleteBackward();
+    bool DeleteForward();
+
+    // Word navigation as in the classic edit: Ctrl+Right goes to the start of
+    // the next word, Ctrl+Left to the start of this or the previous word.
+    std::size_t NextWordStart(std::size_t index) const;
+    std::size_t PrevWordStart(std::size_t index) const;
+    // The run of the same character class (word, spaces or punctuation)
+    // around `index`, for a double click.
+    std::pair<std::size_t, std::size_t> WordAt(std::size_t index) const;
+
+private:
+    enum class CharClass { Space, Word, Punct };
+    CharClass ClassAt(std::size_t index) const;
+    void Reindex();
+
+    std::string text_;
+    std::vector<std::uint32_t> offsets_{0};  // byte offset of every index, plus the end
+    std::size_t anchor_ = 0;
+    std::size_t caret_ = 0;
+    std::size_t limit_ = kMaxBytes;
+};
+
+}  // namespace stdctl
