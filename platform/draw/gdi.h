@@ -143,7 +143,10 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face);
 HFONT CreatePointFont(int pointSizeTenths, const char* face);  // em height = pt * 96 / 72, rounded
 HGDIOBJ GetStockObject(int which);  // never deleted; DeleteObject on them is a no-op
-BOOL DeleteObject(HGDIOBJ obj);     // false (and a debug assertion) when still selected
+// False when the object is still selected into a DC or held by a saved DC
+// state: the refusal is logged on stderr (no abort, so failure paths stay
+// testable) and the object stays alive. Unknown or freed handles give false.
+BOOL DeleteObject(HGDIOBJ obj);
 
 // Pixel access for the window layer, hosts and tests.
 std::uint32_t* BitmapPixels(HBITMAP bmp, int* width, int* height);  // rows are `width` pixels apart
@@ -171,6 +174,8 @@ BOOL DrawState(HDC hdc, HBRUSH brush, void* proc, LPARAM data, WPARAM wdata, int
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy);  // cx,cy 0 = large image
 
 // Convenience forms used by the framework (the classic CDC helpers).
+// FillSolidRect works through the background colour as the classic helper
+// does: the DC's bk colour is `c` afterwards.
 void FillSolidRect(HDC hdc, const RECT* r, COLORREF c);
 void Draw3dRect(HDC hdc, int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
 
@@ -181,7 +186,13 @@ int DrawText(HDC hdc, const char* text, int count, RECT* r, UINT format);
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
-// Caret positions for edit controls: x offset of each UTF-8 code point boundary.
+// Caret positions for edit controls. The text decodes into units: a
+// well-formed UTF-8 sequence is one unit, every other byte is a unit of its
+// own (drawn as U+FFFD). xs[i] receives the x offset, in pixels from the
+// text's start, of the boundary before unit i, for i = 0..n: xs[0] = 0 and
+// xs[n] = the width of the whole text (GetTextExtentPoint32). Writes at most
+// maxCount entries and returns how many it wrote; with xs null it returns
+// n + 1, the count needed.
 int GetTextCharacterExtents(HDC hdc, std::string_view text, int* xs, int maxCount);
 
 // --- Icons -----------------------------------------------------------------
