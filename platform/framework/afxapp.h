@@ -80,6 +80,7 @@ protected:
     std::string m_strExeName;
     std::unique_ptr<IProfileStore> m_pProfileStore;
     bool m_bProfileStoreTried = false;
+    friend int AfxWinMain(int argc, char** argv);
 
     DECLARE_MESSAGE_MAP()
 };

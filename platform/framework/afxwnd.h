@@ -8,6 +8,10 @@
 
 class CDataExchange;
 class CScrollBar;
+class CWnd;
+namespace afx {
+void AttachCreated(CWnd* wnd, HWND hWnd);
+}
 
 // The framework's window procedure: every window attached to a CWnd through
 // SubclassWindow, Create or a dialog runs it. It hands each message to the
@@ -181,8 +185,8 @@ public:
     // A request of the parent passed back to this control (colour, owner draw).
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
-    // Offers the current message (a colour request or an owner-draw request of
-    // this window's child) back to the child; TRUE when the child answered.
+    // Called on a child: runs the message being dispatched (its parent's
+    // colour or owner-draw request) through OnChildNotify; TRUE when answered.
     BOOL SendChildNotifyLastMsg(LRESULT* pResult = nullptr);
 
     // --- Default message handlers (each runs the original procedure) --------------------
@@ -223,6 +227,7 @@ protected:
 
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend INT_PTR AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+    friend void afx::AttachCreated(CWnd*, HWND);
     // Bookkeeping after WM_NCDESTROY: detach and PostNcDestroy.
     void OnNcDestroyInternal();
 

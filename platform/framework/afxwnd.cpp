@@ -1,0 +1,623 @@
+#include "platform/framework/afxstate.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace afx {
+
+State& GetState() {
+    // Never destroyed: window objects with static storage may outlive any
+    // other static, and must still find the maps.
+    static State& state = *new State;
+    return state;
+}
+
+WndTracker::WndTracker(CWnd* wnd) : wnd_(wnd), prev_(GetState().trackers) {
+    GetState().trackers = this;
+}
+
+WndTracker::~WndTracker() { GetState().trackers = prev_; }
+
+void ForgetWnd(CWnd* wnd) {
+    for (WndTracker* t = GetState().trackers; t; t = t->prev_)
+        if (t->wnd_ == wnd) t->wnd_ = nullptr;
+}
+
+void PurgeTemporaries() {
+    State& st = GetState();
+    // Detach first so that no destructor releases what the wrapper only viewed.
+    for (auto& [h, w] : st.tempWnd) w->m_hWnd = nullptr;
+    for (auto& [h, dc] : st.tempDC) dc->m_hDC = nullptr;
+    for (auto& [h, obj] : st.tempGdi) obj->m_hObject = nullptr;
+    for (auto& [h, menu] : st.tempMenu) menu->m_hMenu = nullptr;
+    st.tempWnd.clear();
+    st.tempDC.clear();
+    st.tempGdi.clear();
+    st.tempMenu.clear();
+}
+
+void PurgeTemporariesIfIdle() {
+    constexpr std::size_t kMaxTemporaries = 256;
+    State& st = GetState();
+    if (st.dispatchDepth != 0) return;
+    const std::size_t n =
+        st.tempWnd.size() + st.tempDC.size() + st.tempGdi.size() + st.tempMenu.size();
+    if (n > kMaxTemporaries) PurgeTemporaries();
+}
+
+void AttachCreated(CWnd* wnd, HWND hWnd) {
+    if (!wnd->Attach(hWnd)) return;
+    wnd->PreSubclassWindow();
+    const auto old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<INT_PTR>(&AfxWndProc)));
+    if (old != &AfxWndProc) wnd->m_pfnSuper = old;
+}
+
+namespace {
+
+void CreateHook(HWND hWnd, const CREATESTRUCT* cs) {
+    State& st = GetState();
+    if (CWnd* wnd = st.pendingCreate) {
+        st.pendingCreate = nullptr;
+        AttachCreated(wnd, hWnd);
+    }
+    if (st.chainedHook) st.chainedHook(hWnd, cs);
+}
+
+}  // namespace
+
+CreateScope::CreateScope(CWnd* wnd) {
+    State& st = GetState();
+    savedPending_ = st.pendingCreate;
+    savedChained_ = st.chainedHook;
+    st.pendingCreate = wnd;
+    savedHook_ = SetCreateWindowHook(&CreateHook);
+    if (savedHook_ != &CreateHook) st.chainedHook = savedHook_;
+}
+
+CreateScope::~CreateScope() {
+    State& st = GetState();
+    st.pendingCreate = savedPending_;
+    st.chainedHook = savedChained_;
+    SetCreateWindowHook(savedHook_);
+}
+
+HWND CurrentOwner() {
+    State& st = GetState();
+    for (auto it = st.modalDialogs.rbegin(); it != st.modalDialogs.rend(); ++it)
+        if ((*it)->m_hWnd && IsWindow((*it)->m_hWnd)) return (*it)->m_hWnd;
+    if (HWND active = ::GetActiveWindow()) return active;
+    if (CWnd* main = AfxGetMainWnd()) return main->m_hWnd;
+    return nullptr;
+}
+
+}  // namespace afx
+
+namespace {
+
+bool IsCtlColor(UINT message) {
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
+// The child a colour or owner-draw request of `self` came from, when it has
+// a framework object of its own.
+CWnd* RequestingChild(CWnd* self, UINT message, LPARAM lParam) {
+    HWND hChild = nullptr;
+    if (IsCtlColor(message)) {
+        hChild = reinterpret_cast<HWND>(lParam);
+    } else if (message == WM_DRAWITEM && lParam) {
+        hChild = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    }
+    CWnd* child = CWnd::FromHandlePermanent(hChild);
+    return child == self ? nullptr : child;
+}
+
+// Sets the message AfxWndProc is dispatching for the time of one dispatch.
+class DispatchScope {
+public:
+    DispatchScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+        : saved_(afx::GetState().current) {
+        afx::State& st = afx::GetState();
+        st.current.hwnd = hWnd;
+        st.current.message = message;
+        st.current.wParam = wParam;
+        st.current.lParam = lParam;
+        ++st.dispatchDepth;
+    }
+    ~DispatchScope() {
+        afx::State& st = afx::GetState();
+        st.current = saved_;
+        --st.dispatchDepth;
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    MSG saved_;
+};
+
+constexpr const char* kFrameworkClass = "QuorvaneAfxWnd";
+
+}  // namespace
+
+// --- The window procedure ----------------------------------------------------------
+
+LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
+    if (!wnd) return ::DefWindowProc(hWnd, message, wParam, lParam);
+    afx::PurgeTemporariesIfIdle();
+    DispatchScope scope(hWnd, message, wParam, lParam);
+    afx::WndTracker tracker(wnd);
+    const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    // The handler may have destroyed the object; only a live one is told.
+    if (message == WM_NCDESTROY && tracker.Alive()) wnd->OnNcDestroyInternal();
+    return result;
+}
+
+// --- CWnd: handles -------------------------------------------------------------------
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
+        if (m_bCreatedHere) ::DestroyWindow(m_hWnd);  // WM_NCDESTROY detaches
+        if (m_hWnd) {
+            if (m_pfnSuper && reinterpret_cast<WNDPROC>(GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) ==
+                                  &AfxWndProc)
+                UnsubclassWindow();
+            else
+                Detach();
+        }
+    }
+    afx::ForgetWnd(this);
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+    if (!hWnd) return nullptr;
+    auto& map = afx::GetState().permanentWnd;
+    auto it = map.find(hWnd);
+    return it == map.end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    if (!hWnd) return nullptr;
+    if (CWnd* wnd = FromHandlePermanent(hWnd)) return wnd;
+    auto& slot = afx::GetState().tempWnd[hWnd];
+    if (!slot) {
+        slot = std::make_unique<CWnd>();
+        slot->m_hWnd = hWnd;
+    }
+    return slot.get();
+}
+
+BOOL CWnd::Attach(HWND hWndNew) {
+    if (m_hWnd || !hWndNew || FromHandlePermanent(hWndNew)) return FALSE;
+    afx::GetState().permanentWnd[hWndNew] = this;
+    m_hWnd = hWndNew;
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) SetMainWindow(hWndNew);
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND h = m_hWnd;
+    if (h) {
+        auto& map = afx::GetState().permanentWnd;
+        if (auto it = map.find(h); it != map.end() && it->second == this) map.erase(it);
+    }
+    m_hWnd = nullptr;
+    m_pfnSuper = nullptr;
+    return h;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+    if (!hWnd || !IsWindow(hWnd) || !Attach(hWnd)) return FALSE;
+    PreSubclassWindow();
+    const auto old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<INT_PTR>(&AfxWndProc)));
+    if (old != &AfxWndProc) m_pfnSuper = old;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    return pParent ? SubclassWindow(::GetDlgItem(pParent->m_hWnd, static_cast<int>(nID))) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+    if (m_hWnd && m_pfnSuper)
+        SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<INT_PTR>(m_pfnSuper));
+    return Detach();
+}
+
+void CWnd::OnNcDestroyInternal() {
+    if (m_hWnd && m_pfnSuper &&
+        reinterpret_cast<WNDPROC>(GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<INT_PTR>(m_pfnSuper));
+    Detach();
+    m_bCreatedHere = false;
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+    PostNcDestroy();
+}
+
+void CWnd::PreSubclassWindow() {}
+void CWnd::PostNcDestroy() {}
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+// --- CWnd: creation ------------------------------------------------------------------
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass) {
+        WNDCLASS wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &::DefWindowProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+        wc.lpszClassName = kFrameworkClass;
+        RegisterClass(&wc);  // a second registration fails harmlessly
+        cs.lpszClass = kFrameworkClass;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void*) {
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, void* lpParam) {
+    if (m_hWnd) return FALSE;
+    CREATESTRUCT cs;
+    cs.dwExStyle = dwExStyle;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.style = dwStyle;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(nID));
+    cs.lpCreateParams = lpParam;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    HWND hWnd = nullptr;
+    {
+        afx::CreateScope scope(this);
+        hWnd = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
+                              cs.cx, cs.cy, cs.hwndParent, cs.hMenu, nullptr, cs.lpCreateParams);
+    }
+    if (!hWnd) return FALSE;
+    if (!m_hWnd) afx::AttachCreated(this, hWnd);  // made without the creation hook
+    m_bCreatedHere = true;
+    return m_hWnd == hWnd;
+}
+
+BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+
+// --- CWnd: message processing --------------------------------------------------------------
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_pfnSuper) return CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+    const MSG& m = afx::GetState().current;
+    if (m.message == WM_NULL && !m.hwnd) return 0;  // not inside a dispatch
+    return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam)) return FALSE;
+        *pResult = 1;
+        return TRUE;
+    }
+    const UINT key = IsCtlColor(message) ? WM_CTLCOLOR : message;
+    if (const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(GetMessageMap(), key, 0, 0)) {
+        *pResult = e->pfn(this, AFX_MSG_CALL{message, wParam, lParam});
+        return TRUE;
+    }
+    // No entry: the standard handling offers a child's request back to it.
+    if (key == WM_CTLCOLOR || message == WM_DRAWITEM) {
+        if (CWnd* child = RequestingChild(this, message, lParam))
+            return child->OnChildNotify(message, wParam, lParam, pResult);
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    return OnCmdMsg(LOWORD(wParam), static_cast<int>(HIWORD(wParam)));
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const bool ctlColor = IsCtlColor(message);
+    if (!ctlColor && message != WM_DRAWITEM) return FALSE;
+    const UINT key = WM_REFLECT_BASE + (ctlColor ? WM_CTLCOLOR : message);
+    const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(GetMessageMap(), key, 0, 0);
+    if (!e) return FALSE;
+    const LRESULT result = e->pfn(this, AFX_MSG_CALL{message, wParam, lParam});
+    if (ctlColor && result == 0) return FALSE;  // no brush: the parent's default applies
+    if (pResult) *pResult = result;
+    return TRUE;
+}
+
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult) {
+    const MSG& m = afx::GetState().current;
+    return OnChildNotify(m.message, m.wParam, m.lParam, pResult);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessage(::GetDlgItem(m_hWnd, nID), message, wParam, lParam);
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// --- CWnd: default handlers --------------------------------------------------------------
+
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+
+void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    const auto lParam = reinterpret_cast<LPARAM>(lpDrawItemStruct);
+    const auto wParam = static_cast<WPARAM>(nIDCtl);
+    LRESULT result = 0;
+    if (CWnd* child = RequestingChild(this, WM_DRAWITEM, lParam))
+        if (child->OnChildNotify(WM_DRAWITEM, wParam, lParam, &result)) return;
+    DefWindowProc(WM_DRAWITEM, wParam, lParam);
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    const UINT message = WM_CTLCOLORMSGBOX + nCtlColor;
+    const auto wParam = reinterpret_cast<WPARAM>(pDC ? pDC->m_hDC : nullptr);
+    const auto lParam = reinterpret_cast<LPARAM>(pWnd ? pWnd->m_hWnd : nullptr);
+    LRESULT result = 0;
+    if (CWnd* child = RequestingChild(this, message, lParam))
+        if (child->OnChildNotify(message, wParam, lParam, &result))
+            return reinterpret_cast<HBRUSH>(result);
+    return reinterpret_cast<HBRUSH>(DefWindowProc(message, wParam, lParam));
+}
+
+// --- CWnd: window state ------------------------------------------------------------------
+
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+
+CWnd* CWnd::GetTopLevelParent() const {
+    HWND h = m_hWnd;
+    while (h && (static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)) & WS_CHILD))
+        h = ::GetParent(h);
+    return FromHandle(h);
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
+int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
+
+CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
+    return FromHandle(::GetNextDlgTabItem(m_hWnd, pWndCtl ? pWndCtl->m_hWnd : nullptr, bPrevious));
+}
+
+BOOL CWnd::IsChild(const CWnd* pWnd) const {
+    return pWnd ? ::IsChild(m_hWnd, pWnd->m_hWnd) : FALSE;
+}
+
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongPtr(m_hWnd, GWL_STYLE)); }
+DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)); }
+
+namespace {
+
+BOOL ModifyLong(HWND hWnd, int index, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(hWnd, index));
+    const DWORD newStyle = (style & ~dwRemove) | dwAdd;
+    if (style == newStyle) return FALSE;
+    SetWindowLongPtr(hWnd, index, static_cast<INT_PTR>(newStyle));
+    if (nFlags)
+        ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    return ModifyLong(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    return ModifyLong(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowText(m_hWnd, lpszString ? lpszString : ""); }
+void CWnd::GetWindowText(CString& rString) const { rString = GetWindowTextString(m_hWnd); }
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
+    return ::GetWindowText(m_hWnd, lpszStringBuf, nMaxCount);
+}
+int CWnd::GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) {
+    ::SetDlgItemText(m_hWnd, nID, lpszString ? lpszString : "");
+}
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+    rString = GetWindowTextString(::GetDlgItem(m_hWnd, nID));
+    return static_cast<int>(rString.size());
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? static_cast<HFONT>(*pFont) : nullptr),
+                bRedraw);
+}
+CFont* CWnd::GetFont() const {
+    return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+}
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
+                                               reinterpret_cast<LPARAM>(hIcon)));
+}
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+    return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL));
+}
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
+}
+
+// --- CWnd: size and position -----------------------------------------------------------
+
+void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
+void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+
+void CWnd::ClientToScreen(LPRECT lpRect) const {
+    POINT pts[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    ::ClientToScreen(m_hWnd, &pts[0]);
+    ::ClientToScreen(m_hWnd, &pts[1]);
+    *lpRect = RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const {
+    POINT pts[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    ::ScreenToClient(m_hWnd, &pts[0]);
+    ::ScreenToClient(m_hWnd, &pts[1]);
+    *lpRect = RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+}
+
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const {
+    ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : nullptr, lpPoint, nCount);
+}
+
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
+    POINT pts[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    MapWindowPoints(pwndTo, pts, 2);
+    *lpRect = RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+
+void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint) {
+    MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+    return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx,
+                          cy, nFlags);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner) {
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    CRect rcArea, rcCenter;
+    if (GetStyle() & WS_CHILD) {
+        // Within the parent's client area, in the parent's coordinates.
+        HWND parent = ::GetParent(m_hWnd);
+        ::GetClientRect(parent, &rcArea);
+        POINT tl{rcWnd.left, rcWnd.top};
+        ::ScreenToClient(parent, &tl);
+        rcWnd = CRect(tl, rcWnd.Size());
+        rcCenter = rcArea;
+    } else {
+        HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+        if (!owner) owner = ::GetParent(m_hWnd);
+        SystemParametersInfoWorkArea(&rcArea);
+        if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
+            ::GetWindowRect(owner, &rcCenter);
+        else
+            rcCenter = rcArea;
+    }
+    int x = (rcCenter.left + rcCenter.right) / 2 - rcWnd.Width() / 2;
+    int y = (rcCenter.top + rcCenter.bottom) / 2 - rcWnd.Height() / 2;
+    // Keep it inside the area, the top left corner winning when it does not fit.
+    if (x + rcWnd.Width() > rcArea.right) x = rcArea.right - rcWnd.Width();
+    if (x < rcArea.left) x = rcArea.left;
+    if (y + rcWnd.Height() > rcArea.bottom) y = rcArea.bottom - rcWnd.Height();
+    if (y < rcArea.top) y = rcArea.top;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// --- CWnd: visibility, painting, focus --------------------------------------------------------
+
+BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
+BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
+void CWnd::ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags) {
+    return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate, flags);
+}
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
+
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+BOOL CWnd::ReleaseCapture() { return ::ReleaseCapture(); }
+CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
+CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
+
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
+    ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
+}
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
+    if (!lpszCaption) lpszCaption = AfxGetAppName();
+    return ::MessageBox(m_hWnd, lpszText ? lpszText : "", lpszCaption ? lpszCaption : "", nType);
+}
