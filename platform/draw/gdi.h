@@ -136,13 +136,17 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);  // cleared to b
 HBITMAP CreateBitmap32(int width, int height, const std::uint32_t* pixels);  // top-down 0x00RRGGBB, may be null
 int GetObject(HGDIOBJ obj, int size, void* out);  // BITMAP for bitmaps, LOGFONT for fonts
 HBRUSH CreateSolidBrush(COLORREF c);
+// Lines and outlines are one pixel wide whatever the width; PS_DOT dots
+// LineTo only and draws outlines solid.
 HPEN CreatePen(int style, int width, COLORREF c);
 HFONT CreateFontIndirect(const LOGFONT* lf);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face);
 HFONT CreatePointFont(int pointSizeTenths, const char* face);  // em height = pt * 96 / 72, rounded
-HGDIOBJ GetStockObject(int which);  // never deleted; DeleteObject on them is a no-op
+// Never deleted; DeleteObject on them is a no-op. SYSTEM_FONT, the font of a
+// fresh DC, is the same 8-pt MS Sans Serif face as DEFAULT_GUI_FONT.
+HGDIOBJ GetStockObject(int which);
 // False when the object is still selected into a DC or held by a saved DC
 // state: the refusal is logged on stderr (no abort, so failure paths stay
 // testable) and the object stays alive. Unknown or freed handles give false.

@@ -129,6 +129,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     const RECT a = ToDevice(s, from.x, from.y, x, y);
     int x0 = a.left, y0 = a.top;
     const int x1 = a.right, y1 = a.bottom;
+    const RECT box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+    if (Empty(Intersect(box, s.clip))) return TRUE;
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;

@@ -99,6 +99,28 @@ TEST(Objects, BitmapsReportTheirSizeAndPixels) {
     DeleteObject(b);
 }
 
+TEST(Icons, DrawIconExPicksTheImageForTheSizeAndScalesOthers) {
+    std::vector<std::uint32_t> large(32 * 32, 0x00AAAAAA), small(16 * 16, 0x00555555);
+    large[0] = 0x00FF0000;
+    Canvas c(70, 40, 0);
+    const int start = GdiLiveObjectCount();
+    HICON icon = CreateIconFromImages(32, 32, large.data(), 16, 16, small.data());
+    EXPECT_EQ(GdiLiveObjectCount(), start + 1);
+    DrawIconEx(c.dc, 0, 0, icon, 0, 0);    // large at its own size
+    DrawIconEx(c.dc, 40, 0, icon, 16, 16);  // small
+    DrawIconEx(c.dc, 60, 0, icon, 8, 8);    // the small one, shrunk
+    EXPECT_EQ(c.At(0, 0), 0x00FF0000u);
+    EXPECT_EQ(c.At(31, 31), 0x00AAAAAAu);
+    EXPECT_EQ(c.At(32, 0), 0u);
+    EXPECT_EQ(c.At(40, 0), 0x00555555u);
+    EXPECT_EQ(c.At(55, 15), 0x00555555u);
+    EXPECT_EQ(c.At(67, 7), 0x00555555u);
+    EXPECT_EQ(c.At(68, 0), 0u);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(GdiLiveObjectCount(), start);
+}
+
 TEST(System, ClassicColoursAreColourReferences) {
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
     EXPECT_EQ(GetSysColor(COLOR_3DLIGHT), RGB(223, 223, 223));

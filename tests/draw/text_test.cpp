@@ -56,9 +56,12 @@ TEST(Fonts, DialogFontGivesBaseUnitsSixByThirteenAndTheLongestLabelFits) {
               276);
 }
 
-TEST(Fonts, StockGuiFontIsTheDialogFace) {
-    TextCanvas gui(10, 10), dialog(10, 10, CreatePointFont(80, "MS Sans Serif"));
+TEST(Fonts, StockGuiFontAndCellHeightThirteenAreTheDialogFace) {
+    TextCanvas gui(10, 10), dialog(10, 10, CreatePointFont(80, "MS Sans Serif")),
+        cell(10, 10, CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                "MS Sans Serif"));
     EXPECT_EQ(gui.Width("Quorvane 1.0"), dialog.Width("Quorvane 1.0"));
+    EXPECT_EQ(cell.Width("Quorvane 1.0"), dialog.Width("Quorvane 1.0"));
 }
 
 TEST(Fonts, CourierNewAtThirtyPointIsLiberationMonoAtFortyPixels) {
