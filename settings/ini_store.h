@@ -1,0 +1,76 @@
+// The per-user settings store: the classic framework's profile calls, backed by
+// one text file per application (see IniDocument for its format).
+//
+// The store reads the file once, when it is opened; reads and writes then work
+// on that image in memory, in call order, and nothing reaches the disk until
+// Commit(), which replaces the file in one atomic step. A crash between two
+// writes therefore never leaves half of them stored.
+//
+// Failures are silent apart from a false result: a file that can't be read (or
+// is larger than kMaxFileSize, or is a folder) reads as if it had no entries; a
+// failed commit leaves the old file as it was, byte for byte, and no temporary
+// file behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/file_system.h"
+#include "settings/ini_document.h"
+
+namespace settings {
+
+class IniStore {
+public:
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
+
+    // A store that lives in memory only: reads see its writes, Commit() saves nothing.
+    IniStore() = default;
+
+    // The store backed by the file at `path` (absolute). Symbolic links on the way
+    // are followed, and a save writes through them to the file they name. Opening
+    // removes temporary files that an interrupted save left beside that file.
+    explicit IniStore(std::string path, FileSystem& fs = FileSystem::Posix());
+
+    // The store of an application: <config>/Dravlin/Quorvane/<appName>.ini for the
+    // key "Dravlin\\Quorvane" (see config_path.h). In memory only when the user
+    // has no config folder or the names are unusable.
+    static IniStore Open(std::string_view registryKey, std::string_view appName,
+                         FileSystem& fs = FileSystem::Posix());
+
+    // The backing file as given; empty for a store in memory only.
+    const std::string& Path() const { return m_path; }
+
+    // The entry read as an integer like "%d" (see ParseLeadingInteger): leading
+    // digits count ("12abc" is 12, "-1" is 4294967295); a missing entry, or one
+    // whose value does not begin with a number, gives the default.
+    std::uint32_t GetInt(std::string_view section, std::string_view entry, std::uint32_t def) const;
+    std::string GetString(std::string_view section, std::string_view entry, std::string_view def) const;
+
+    // Integers are stored as unsigned decimal. False, and nothing changes, for
+    // names or text the file format can't hold (see IniDocument::Set).
+    bool WriteInt(std::string_view section, std::string_view entry, std::uint32_t value);
+    bool WriteString(std::string_view section, std::string_view entry, std::string_view text);
+
+    // Replaces the file with the image when something was written since the last
+    // successful commit (true at once otherwise). The new file is written to a
+    // temporary file in the same folder (created exclusively, mode 0600 or the
+    // old file's mode), synced, renamed over the old one, and the folder synced;
+    // missing folders are created with mode 0700. A file that was there but
+    // could not be read whole is first kept as "<file>.bak". False when the
+    // store is in memory only or any step fails.
+    bool Commit();
+
+private:
+    void Load();
+
+    FileSystem* m_fs = &FileSystem::Posix();
+    std::string m_path;
+    IniDocument m_doc;
+    bool m_dirty = false;
+    bool m_unreadFile = false;  // a file may stand at the path that was not read whole
+};
+
+}  // namespace settings
