@@ -114,11 +114,16 @@ std::optional<std::string> ReadAtMost(FileSystem& fs, int fd, size_t limit) {
     }
 }
 
+// A second, temporary name for the file at `target`; empty when it can't be made.
+std::string LinkBeside(FileSystem& fs, const std::string& target, std::string_view kind) {
+    return CreateUnique(target, kind,
+                        [&](const std::string& name) { return fs.Link(target.c_str(), name.c_str()) == 0; });
+}
+
 // Gives the old file a second name, "<file>.bak", replacing an older .bak; the
 // settings file itself stays in place until the rename of the new one.
 bool KeepBackup(FileSystem& fs, const std::string& target) {
-    const std::string link = CreateUnique(
-        target, "bak", [&](const std::string& name) { return fs.Link(target.c_str(), name.c_str()) == 0; });
+    const std::string link = LinkBeside(fs, target, "bak");
     if (link.empty()) return false;
     if (fs.Rename(link.c_str(), (target + ".bak").c_str()) == 0) return true;
     fs.Unlink(link.c_str());
@@ -143,7 +148,8 @@ std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_vie
 
 // The atomic replacement: temporary file, rename, folder sync. If the folder
 // can't be synced, the rename is undone through a second name the old file got
-// beforehand, so a failed save never leaves the new file in place.
+// beforehand, so a failed save leaves the old file in place (on file systems
+// without hard links that one failure leaves the new file instead).
 bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view text, const struct stat* old) {
     const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : std::nullopt;
     const std::string temp = WriteTemp(fs, target, text, mode);
@@ -154,10 +160,7 @@ bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view tex
         fs.Unlink(temp.c_str());
         return false;
     }
-    const std::string keep = old ? CreateUnique(target, "old", [&](const std::string& name) {
-        return fs.Link(target.c_str(), name.c_str()) == 0;
-    })
-                                 : std::string();
+    const std::string keep = old ? LinkBeside(fs, target, "old") : std::string();
     bool ok = fs.Rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         fs.Unlink(temp.c_str());
