@@ -100,3 +100,49 @@ TEST(FrameworkApp, AnUnnamedApplicationIsNamedAfterTheProgramFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class CEntryApp : public CWinApp {
+public:
+    explicit CEntryApp(BOOL init) : CWinApp("Entry"), init_(init) {}
+    std::vector<std::string> calls;
+
+    BOOL InitInstance() override {
+        calls.push_back("init");
+        return init_;
+    }
+    int Run() override {
+        calls.push_back("run");
+        return CWinApp::Run();
+    }
+    int ExitInstance() override {
+        calls.push_back("exit");
+        CWinApp::ExitInstance();
+        return 3;
+    }
+
+private:
+    BOOL init_;
+};
+
+TEST(FrameworkApp, EntryCodeRunsTheLoopOnlyWhenInitialisationSaysSo) {
+    struct Row {
+        BOOL init;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {FALSE, {"init", "exit"}},
+        {TRUE, {"init", "run", "exit"}},
+    };
+    for (const Row& row : rows) {
+        test::Reset();
+        CEntryApp app(row.init);
+        if (row.init) test::WhenIdle([] { PostQuitMessage(0); });
+        char name[] = "quorvane";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(AfxWinMain(1, argv), 3);
+        EXPECT_EQ(app.calls, row.calls);
+    }
+}
+
+}  // namespace

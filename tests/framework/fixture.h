@@ -49,6 +49,8 @@ protected:
         test::Reset();
         RegisterTemplates();
     }
+    // Windows a test leaves behind go with it.
+    void TearDown() override { test::Reset(); }
 
     CWinApp app_{"FrameworkTests"};
 };
