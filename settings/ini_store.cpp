@@ -219,7 +219,12 @@ std::uint32_t IniStore::GetInt(std::string_view section, std::string_view entry,
 }
 
 std::string IniStore::GetString(std::string_view section, std::string_view entry, std::string_view def) const {
-    return std::string(m_doc.Find(section, entry).value_or(def));
+    return GetString(section, entry).value_or(std::string(def));
+}
+
+std::optional<std::string> IniStore::GetString(std::string_view section, std::string_view entry) const {
+    const std::optional<std::string_view> value = m_doc.Find(section, entry);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 bool IniStore::WriteInt(std::string_view section, std::string_view entry, std::uint32_t value) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,8 @@ public:
     // whose value does not begin with a number, gives the default.
     std::uint32_t GetInt(std::string_view section, std::string_view entry, std::uint32_t def) const;
     std::string GetString(std::string_view section, std::string_view entry, std::string_view def) const;
+    // The entry's text, or nothing when it is missing.
+    std::optional<std::string> GetString(std::string_view section, std::string_view entry) const;
 
     // Integers are stored as unsigned decimal. False, and nothing changes, for
     // names or text the file format can't hold (see IniDocument::Set).

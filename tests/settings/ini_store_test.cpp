@@ -82,6 +82,8 @@ TEST(IniStore, IntegersReadLeadingDigitsElseTheDefault) {
         EXPECT_EQ(store.GetInt("s", "e", 77), c.value) << c.stored;
     }
     EXPECT_EQ(store.GetString("s", "missing", "dflt"), "dflt");
+    EXPECT_EQ(store.GetString("s", "missing"), std::nullopt);
+    EXPECT_EQ(store.GetString("S", "E"), "0x10");
     EXPECT_FALSE(store.Commit());  // nothing to save to
     EXPECT_TRUE(store.Path().empty());
 }
