@@ -1,0 +1,28 @@
+#include "app/CalculatorApp.h"
+
+#include "app/CalculatorDialog.h"
+#include "app/ProfileStore.h"
+#include "platform/framework/afxmsg.h"
+#include "settings/conversions.h"
+
+BEGIN_MESSAGE_MAP(CCalculatorApp, CWinApp)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+CCalculatorApp theApp;
+
+BOOL CCalculatorApp::InitInstance() {
+    AfxEnableControlContainer();
+    Enable3dControls();
+
+    CCalculatorDialog dlg;
+    m_pMainWnd = &dlg;
+
+    // The profile calls land in <config>/Dravlin/Quorvane/<program name>.ini.
+    AfxSetProfileStoreFactory(&MakeIniProfileStore);
+    SetRegistryKey(CString(settings::kRegistryKey).c_str());
+
+    dlg.DoModal();
+    // No message loop: the program ends with the dialog.
+    return FALSE;
+}

@@ -1,0 +1,10 @@
+// The program's entry: its resources first, then the framework's start-up,
+// which runs the application object. x86-64 arithmetic is always in double
+// precision, so the calculation's one floating-point step needs no set-up.
+#include "platform/framework/afxwin.h"
+#include "res/resources.h"
+
+int main(int argc, char** argv) {
+    RegisterProgramResources();
+    return AfxWinMain(argc, argv);
+}

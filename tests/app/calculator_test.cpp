@@ -1,0 +1,290 @@
+// The calculator dialog on the in-memory host: opening, the figures and
+// warnings for typical inputs, failing fields, the keyboard and mouse paths,
+// and where the large video digits land.
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "calc/bitrate.h"
+#include "tests/app/app_fixture.h"
+
+namespace app_test {
+namespace {
+
+using CalculatorTest = AppTest;
+using Figures = std::vector<std::pair<int, std::string>>;
+
+void ExpectTexts(HWND dlg, const Figures& figures) {
+    for (const auto& [id, text] : figures) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
+}
+
+// The video rate the dialog should show for these inputs on an 80-minute disc.
+std::string VideoFor(std::uint32_t movie, std::uint32_t audio = 192) {
+    calc::CalculationInput in{80, 1000000, movie, true, true, audio};
+    return calc::VideoText(calc::ComputeBitrate(in));
+}
+
+TEST_F(CalculatorTest, OpensCentredWithTheDefaultsAndTheirFigures) {
+    const INT_PTR result = RunCalculator([](HWND dlg) {
+        RECT client{}, window{}, work{};
+        GetClientRect(dlg, &client);
+        GetWindowRect(dlg, &window);
+        SystemParametersInfoWorkArea(&work);
+        EXPECT_EQ(client.right - client.left, 487);
+        EXPECT_EQ(client.bottom - client.top, 424);
+        EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
+        EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
+        EXPECT_EQ(GetMainWindow(), dlg);
+
+        EXPECT_EQ(GetFocus(), Item(dlg, IDOK));
+        EXPECT_FALSE(Checked(dlg, IDC_CD_74));
+        EXPECT_TRUE(Checked(dlg, IDC_CD_80));
+        EXPECT_FALSE(Checked(dlg, IDC_CD_90));
+        EXPECT_FALSE(Checked(dlg, IDC_CD_OTHER));
+        EXPECT_FALSE(Enabled(dlg, IDC_OTHER_MINUTES));
+        EXPECT_TRUE(Checked(dlg, IDC_SEQALIGN));
+        EXPECT_TRUE(Checked(dlg, IDC_SCANOFF));
+        ExpectTexts(dlg, {{IDC_OTHER_MINUTES, "99"},
+                          {IDC_ISO_BYTES, "1000000"},
+                          {IDC_MOVIE_LENGTH, "35"},
+                          {IDC_AUDIO_KBPS, "192"},
+                          {IDC_RAW_BYTES, "836640000"},
+                          {IDC_MUX_BYTES, "7909257"},
+                          {IDC_SEQALIGN_BYTES, "4880400"},
+                          {IDC_SCANOFF_BYTES, "75600"},
+                          {IDC_AVAILABLE_BYTES, "822639978"},
+                          {IDC_TOTAL_KBPS, "3133"},
+                          {IDC_VIDEO_KBPS, "2941"},
+                          {IDC_HIGH_WARNING, "Bitrate exceeds SVCD standard (max. 2600 kbps)"}});
+        EXPECT_TRUE(Visible(dlg, IDC_HIGH_WARNING));
+        EXPECT_FALSE(Visible(dlg, IDC_LOW_WARNING));
+        for (int id : {IDC_RAW_BYTES, IDC_MUX_BYTES, IDC_SEQALIGN_BYTES, IDC_SCANOFF_BYTES,
+                       IDC_AVAILABLE_BYTES, IDC_TOTAL_KBPS, IDC_VIDEO_KBPS})
+            EXPECT_TRUE(Visible(dlg, id)) << "control " << id;
+        test::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(CalculatorTest, ShowsTheWorkedRowsAndDropsAllowancesAtOnce) {
+    RunCalculator([](HWND dlg) {
+        Click(dlg, IDC_CD_74);
+        SetText(dlg, IDC_MOVIE_LENGTH, "90");
+        SetText(dlg, IDC_AUDIO_KBPS, "224");
+        Click(dlg, IDC_RECALC);
+        ExpectTexts(dlg, {{IDC_RAW_BYTES, "773892000"},
+                          {IDC_MUX_BYTES, "7315257"},
+                          {IDC_SEQALIGN_BYTES, "12549600"},
+                          {IDC_SCANOFF_BYTES, "194400"},
+                          {IDC_AVAILABLE_BYTES, "752697978"},
+                          {IDC_TOTAL_KBPS, "1115"},
+                          {IDC_VIDEO_KBPS, "891"}});
+        EXPECT_TRUE(Visible(dlg, IDC_LOW_WARNING));
+        EXPECT_FALSE(Visible(dlg, IDC_HIGH_WARNING));
+
+        // The check boxes recalculate on their own click.
+        SetText(dlg, IDC_ISO_BYTES, "0");
+        SetText(dlg, IDC_MOVIE_LENGTH, "45");
+        Click(dlg, IDC_SEQALIGN);
+        EXPECT_EQ(Text(dlg, IDC_SEQALIGN_BYTES), "0");
+        EXPECT_EQ(Text(dlg, IDC_SCANOFF_BYTES), "97200");
+        Click(dlg, IDC_SCANOFF);
+        ExpectTexts(dlg, {{IDC_SEQALIGN_BYTES, "0"},
+                          {IDC_SCANOFF_BYTES, "0"},
+                          {IDC_MUX_BYTES, "7326000"},
+                          {IDC_AVAILABLE_BYTES, "766566000"},
+                          {IDC_TOTAL_KBPS, "2271"},
+                          {IDC_VIDEO_KBPS, "2047"}});
+        EXPECT_FALSE(Visible(dlg, IDC_LOW_WARNING));
+        EXPECT_FALSE(Visible(dlg, IDC_HIGH_WARNING));
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(CalculatorTest, WarningsFollowTheRates) {
+    RunCalculator([](HWND dlg) {
+        // Audio above 2744 kbps: the sector-rate limit goes negative.
+        SetText(dlg, IDC_AUDIO_KBPS, "3000");
+        Click(dlg, IDC_RECALC);
+        EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), "133");
+        EXPECT_TRUE(Visible(dlg, IDC_HIGH_WARNING));
+        EXPECT_EQ(Text(dlg, IDC_HIGH_WARNING),
+                  "Bitrate too high for standard sector rate (max. -256 kbps)");
+        EXPECT_FALSE(Visible(dlg, IDC_LOW_WARNING));
+
+        // No movie: a blank total and video rate, and no warning.
+        SetText(dlg, IDC_MOVIE_LENGTH, "0");
+        Click(dlg, IDC_RECALC);
+        EXPECT_EQ(Text(dlg, IDC_TOTAL_KBPS), " ");
+        EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), "");
+        EXPECT_FALSE(Visible(dlg, IDC_HIGH_WARNING));
+        EXPECT_FALSE(Visible(dlg, IDC_LOW_WARNING));
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(CalculatorTest, OtherSizeEnablesItsFieldAndAFixedSizeDisablesIt) {
+    RunCalculator([](HWND dlg) {
+        Click(dlg, IDC_CD_OTHER);
+        EXPECT_TRUE(Enabled(dlg, IDC_OTHER_MINUTES));
+        EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "1035342000");  // 99 minutes
+
+        SetText(dlg, IDC_OTHER_MINUTES, "60");
+        Click(dlg, IDC_CD_90);
+        EXPECT_FALSE(Enabled(dlg, IDC_OTHER_MINUTES));
+        EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "60");
+        EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "941220000");
+
+        Click(dlg, IDC_CD_OTHER);
+        EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "627480000");
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(CalculatorTest, FailingFieldsAreReportedAndTheCalculationGoesOn) {
+    RunCalculator([](HWND dlg) {
+        // Letters: one report, the old value back, figures from it.
+        SetText(dlg, IDC_ISO_BYTES, "0");
+        SetText(dlg, IDC_MOVIE_LENGTH, "9o");
+        auto boxes = AnsweringBoxes(1, [&] { Click(dlg, IDC_RECALC); });
+        EXPECT_EQ(boxes, std::vector<std::string>{AfxDataExchangeParseUIntMessage()});
+        EXPECT_EQ(Text(dlg, IDC_MOVIE_LENGTH), "35");
+        EXPECT_EQ(GetFocus(), Item(dlg, IDC_MOVIE_LENGTH));
+        // Fields before the failing one were read: the ISO part is gone.
+        EXPECT_EQ(Text(dlg, IDC_MUX_BYTES), "7920000");
+        EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), "2946");
+
+        // Out of range: reported with its range, yet used.
+        SetText(dlg, IDC_MOVIE_LENGTH, "35");
+        Click(dlg, IDC_CD_OTHER);
+        SetText(dlg, IDC_OTHER_MINUTES, "150");
+        boxes = AnsweringBoxes(1, [&] { Click(dlg, IDC_RECALC); });
+        EXPECT_EQ(boxes, std::vector<std::string>{AfxDataExchangeRangeUIntMessage(1, 99)});
+        EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "150");
+        EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "1568700000");
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(CalculatorTest, ReturnInAFieldRecalculatesWithoutClosing) {
+    const INT_PTR result = RunCalculator([](HWND dlg) {
+        SetFocus(Item(dlg, IDC_MOVIE_LENGTH));
+        SetText(dlg, IDC_MOVIE_LENGTH, "90");
+        test::KeyPress(VK_RETURN);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), VideoFor(90));
+        test::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(CalculatorTest, EscapeAndTheCloseBoxCancel) {
+    const std::pair<const char*, std::function<void(HWND)>> closers[] = {
+        {"Escape", [](HWND) { test::KeyPress(VK_ESCAPE); }},
+        {"close box", [](HWND dlg) { test::RequestClose(dlg); }},
+    };
+    for (const auto& closer : closers) {
+        SCOPED_TRACE(closer.first);
+        EXPECT_EQ(RunCalculator([&](HWND dlg) { closer.second(dlg); }), IDCANCEL);
+    }
+}
+
+TEST_F(CalculatorTest, ExitWithAFailingFieldReportsItTwiceAndStaysOpen) {
+    const INT_PTR result = RunCalculator([](HWND dlg) {
+        SetText(dlg, IDC_AUDIO_KBPS, "lots");
+        const auto boxes = AnsweringBoxes(2, [&] { Click(dlg, IDOK); });
+        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_EQ(test::ModalDepth(), 1);
+        test::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(CalculatorTest, HoverClickTypeAndRecalc) {
+    RunCalculator([](HWND dlg) {
+        HWND movie = Item(dlg, IDC_MOVIE_LENGTH);
+        RECT rc{};
+        GetClientRect(movie, &rc);
+        test::MouseMove(movie, rc.right / 2, rc.bottom / 2);
+        test::Click(movie, rc.right - 2, rc.bottom / 2);
+        EXPECT_EQ(GetFocus(), movie);
+        test::KeyPress(VK_END);
+        test::KeyPress(VK_BACK);
+        test::KeyPress(VK_BACK);
+        test::TypeText("90");
+        EXPECT_EQ(Text(dlg, IDC_MOVIE_LENGTH), "90");
+        Click(dlg, IDC_RECALC);
+        EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), VideoFor(90));
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(CalculatorTest, EveryButtonWorksWithTheMouseAndWithSpace) {
+    const std::pair<const char*, std::function<void(HWND, int)>> presses[] = {
+        {"mouse", [](HWND dlg, int id) { Click(dlg, id); }},
+        {"space", [](HWND dlg, int id) {
+             SetFocus(Item(dlg, id));
+             test::KeyPress(VK_SPACE);
+         }},
+    };
+    for (const auto& entry : presses) {
+        SCOPED_TRACE(entry.first);
+        const auto& press = entry.second;
+        RunCalculator([&](HWND dlg) {
+            SetText(dlg, IDC_MOVIE_LENGTH, "90");
+            press(dlg, IDC_RECALC);
+            EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), VideoFor(90));
+
+            bool aboutShown = false;
+            test::WhenIdle([&] {
+                HWND about = test::FindTopLevel(kAboutTitle);
+                aboutShown = about != nullptr && IsWindowVisible(about);
+                test::KeyPress(VK_ESCAPE);
+            });
+            press(dlg, IDC_ABOUT);
+            EXPECT_TRUE(aboutShown);
+
+            SetText(dlg, IDC_MOVIE_LENGTH, "35");
+            press(dlg, IDOK);
+        });
+        // Leave the next run the defaults again.
+        EXPECT_TRUE(SettingsExist());
+        std::filesystem::remove(SettingsPath());
+        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+    }
+}
+
+// The 30-point digits are taller than the field's template rectangle: the
+// field grows upward so that the digits fill the template's rows exactly,
+// clear of the black line above and the warnings below.
+TEST_F(CalculatorTest, VideoDigitsLieWithinTheTemplateRowsOfTheirField) {
+    RunCalculator([](HWND dlg) {
+        const RECT tmpl = DialogRect(dlg, 123, 185, 106, 16);
+        test::PumpUntilIdle();
+        const test::Pixmap withDigits = test::ClientPixels(dlg);
+        SetText(dlg, IDC_MOVIE_LENGTH, "0");
+        Click(dlg, IDC_RECALC);
+        test::PumpUntilIdle();
+        const test::Pixmap blank = test::ClientPixels(dlg);
+
+        // Rows that change when the digits go, over the field's columns and
+        // from well above it down to the warnings' top edge.
+        int top = -1, bottom = -1;
+        for (int y = tmpl.top - 30; y < tmpl.bottom; ++y)
+            for (int x = tmpl.left; x < tmpl.right; ++x)
+                if (withDigits.At(x, y) != blank.At(x, y)) {
+                    if (top < 0) top = y;
+                    bottom = y + 1;
+                }
+        ASSERT_GE(top, 0) << "no digits drawn";
+        EXPECT_GE(top, tmpl.top);
+        EXPECT_LE(bottom, tmpl.bottom);
+        // Full-size digits, not a shrunken font.
+        EXPECT_GE(bottom - top, (tmpl.bottom - tmpl.top) * 3 / 4);
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+}  // namespace
+}  // namespace app_test

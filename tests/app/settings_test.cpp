@@ -1,0 +1,143 @@
+// The calculator's stored inputs: what each stored value shows when the
+// dialog opens, what "exit" writes, and that leaving otherwise writes nothing.
+#include <vector>
+
+#include "tests/app/app_fixture.h"
+
+namespace app_test {
+namespace {
+
+using SettingsTest = AppTest;
+
+struct LoadCase {
+    const char* name;
+    const char* stored;  // "entry=value" lines of the "defaults" section
+    int checked;         // the CD-R size button that must be checked
+    std::vector<std::pair<int, std::string>> texts;
+    bool seqAlign = true;
+    bool scanOffsets = true;
+};
+
+TEST_F(SettingsTest, StoredValuesFillTheForm) {
+    const LoadCase cases[] = {
+        {"empty store", "", IDC_CD_80,
+         {{IDC_OTHER_MINUTES, "99"}, {IDC_ISO_BYTES, "1000000"}, {IDC_MOVIE_LENGTH, "35"},
+          {IDC_AUDIO_KBPS, "192"}, {IDC_VIDEO_KBPS, "2941"}}},
+        {"74 minutes", "cdsize=1\nmovielen=90\naudio=224\n", IDC_CD_74,
+         {{IDC_MOVIE_LENGTH, "90"}, {IDC_AUDIO_KBPS, "224"}, {IDC_VIDEO_KBPS, "891"}}},
+        {"90 minutes", "cdsize=3\n", IDC_CD_90, {{IDC_RAW_BYTES, "941220000"}}},
+        {"negative iso", "iso=-5\n", IDC_CD_80, {{IDC_ISO_BYTES, "4294967291"}}},
+        {"iso not a number", "iso=abc\nisosize=20\n", IDC_CD_80, {{IDC_ISO_BYTES, "2097152"}}},
+        {"isosize wraps", "iso=abc\nisosize=4096\n", IDC_CD_80, {{IDC_ISO_BYTES, "0"}}},
+        {"othercdr 0", "othercdr=0\n", IDC_CD_80, {{IDC_OTHER_MINUTES, "99"}}},
+        {"switches only on 1", "seqalign=2\nscanoff=0\n", IDC_CD_80,
+         {{IDC_SEQALIGN_BYTES, "0"}, {IDC_SCANOFF_BYTES, "0"}}, false, false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.stored);
+        RunCalculator([&](HWND dlg) {
+            for (int id : {IDC_CD_74, IDC_CD_80, IDC_CD_90, IDC_CD_OTHER})
+                EXPECT_EQ(Checked(dlg, id), id == c.checked) << "button " << id;
+            for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
+            EXPECT_EQ(Checked(dlg, IDC_SEQALIGN), c.seqAlign);
+            EXPECT_EQ(Checked(dlg, IDC_SCANOFF), c.scanOffsets);
+            test::KeyPress(VK_ESCAPE);
+        });
+    }
+}
+
+TEST_F(SettingsTest, AnyOtherSizeChecksOtherWithItsFieldDisabledUntilClicked) {
+    for (const char* stored : {"cdsize=0\n", "cdsize=4\n", "cdsize=7\n"}) {
+        SCOPED_TRACE(stored);
+        WriteSettings(stored);
+        RunCalculator([](HWND dlg) {
+            EXPECT_TRUE(Checked(dlg, IDC_CD_OTHER));
+            EXPECT_FALSE(Checked(dlg, IDC_CD_80));
+            EXPECT_FALSE(Enabled(dlg, IDC_OTHER_MINUTES));
+            EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "1035342000");  // 99 minutes
+            Click(dlg, IDC_CD_OTHER);
+            EXPECT_TRUE(Enabled(dlg, IDC_OTHER_MINUTES));
+            test::KeyPress(VK_ESCAPE);
+        });
+    }
+}
+
+TEST_F(SettingsTest, OtherMinutesOutOfRangeAreReportedWhileOpeningAndTheDialogWorks) {
+    WriteSettings("othercdr=150\n");
+    std::vector<std::string> boxes = AnsweringBoxes(1, [&] {
+        RunCalculator([](HWND dlg) {
+            EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "150");
+            EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "836640000");
+            SetText(dlg, IDC_OTHER_MINUTES, "60");
+            Click(dlg, IDC_CD_OTHER);
+            EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "627480000");
+            test::KeyPress(VK_ESCAPE);
+        });
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{AfxDataExchangeRangeUIntMessage(1, 99)});
+}
+
+TEST_F(SettingsTest, ExitWritesEveryEntryWithCdSizeLast) {
+    EXPECT_EQ(RunCalculator([](HWND dlg) { Click(dlg, IDOK); }), IDOK);
+    EXPECT_EQ(ReadSettings(),
+              "[defaults]\nothercdr=99\nisosize=10\niso=1000000\nseqalign=1\nscanoff=1\n"
+              "audio=192\nmovielen=35\ncdsize=2\n");
+
+    // Changed inputs come back at the next opening.
+    RunCalculator([](HWND dlg) {
+        Click(dlg, IDC_CD_OTHER);
+        SetText(dlg, IDC_OTHER_MINUTES, "63");
+        SetText(dlg, IDC_ISO_BYTES, "3000000");
+        SetText(dlg, IDC_MOVIE_LENGTH, "48");
+        SetText(dlg, IDC_AUDIO_KBPS, "128");
+        Click(dlg, IDC_SCANOFF);
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(ReadSettings(),
+              "[defaults]\nothercdr=63\nisosize=29\niso=3000000\nseqalign=1\nscanoff=0\n"
+              "audio=128\nmovielen=48\ncdsize=4\n");
+    theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+    RunCalculator([](HWND dlg) {
+        EXPECT_TRUE(Checked(dlg, IDC_CD_OTHER));
+        EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "63");
+        EXPECT_EQ(Text(dlg, IDC_ISO_BYTES), "3000000");
+        EXPECT_EQ(Text(dlg, IDC_MOVIE_LENGTH), "48");
+        EXPECT_EQ(Text(dlg, IDC_AUDIO_KBPS), "128");
+        EXPECT_TRUE(Checked(dlg, IDC_SEQALIGN));
+        EXPECT_FALSE(Checked(dlg, IDC_SCANOFF));
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(SettingsTest, ExitWithAFailingFieldStoresWhatTheExchangeReached) {
+    RunCalculator([&](HWND dlg) {
+        SetText(dlg, IDC_ISO_BYTES, "2000000");    // read before the failing field
+        SetText(dlg, IDC_MOVIE_LENGTH, "many");
+        SetText(dlg, IDC_AUDIO_KBPS, "300");       // after it: keeps 192
+        AnsweringBoxes(2, [&] { Click(dlg, IDOK); });
+        EXPECT_EQ(ReadSettings(),
+                  "[defaults]\nothercdr=99\nisosize=20\niso=2000000\nseqalign=1\nscanoff=1\n"
+                  "audio=192\nmovielen=35\ncdsize=2\n");
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(SettingsTest, LeavingWithoutExitStoresNothing) {
+    const std::pair<const char*, std::function<void(HWND)>> closers[] = {
+        {"Escape", [](HWND) { test::KeyPress(VK_ESCAPE); }},
+        {"close box", [](HWND dlg) { test::RequestClose(dlg); }},
+    };
+    for (const auto& closer : closers) {
+        SCOPED_TRACE(closer.first);
+        RunCalculator([&](HWND dlg) {
+            SetText(dlg, IDC_MOVIE_LENGTH, "50");
+            Click(dlg, IDC_CD_90);
+            closer.second(dlg);
+        });
+        EXPECT_FALSE(SettingsExist());
+    }
+}
+
+}  // namespace
+}  // namespace app_test
