@@ -183,10 +183,14 @@ void PaintCheckOrRadio(HWND hwnd, HDC hdc, const RECT& rc, const ButtonState& s,
     const bool leftText = (style & BS_LEFTTEXT) != 0;
     const int boxX = leftText ? rc.right - size : 0;
     const int boxY = (rc.bottom - size) / 2;
+    // The box's solid fills change the DC's background colour; the text
+    // keeps the colours of the answer.
+    const int saved = SaveDC(hdc);
     if (kind == Kind::Radio)
         PaintRadio(hdc, boxX, boxY, s.check != BST_UNCHECKED, flat, s.pushed, enabled);
     else
         PaintCheckBox(hdc, boxX, boxY, s.check, flat, s.pushed, enabled);
+    RestoreDC(hdc, saved);
 
     RECT textRect = leftText ? RECT{0, 0, boxX - kTextGap, rc.bottom}
                              : RECT{size + kTextGap, 0, rc.right, rc.bottom};

@@ -128,13 +128,15 @@ void DrawRun(HDC hdc, const EditState& s, int originX, int y, std::size_t a, std
 
 void DrawSelectedRun(HDC hdc, const EditState& s, int originX, int y, std::size_t a, std::size_t b) {
     if (a >= b) return;
+    // FillSolidRect leaves its colour as the DC's background colour: the
+    // text after the selection must keep the answer's.
+    const int saved = SaveDC(hdc);
     RECT r{originX + s.xs[a], y, originX + s.xs[b], y + s.lineHeight};
     FillSolidRect(hdc, &r, GetSysColor(COLOR_HIGHLIGHT));
-    const int oldMode = SetBkMode(hdc, TRANSPARENT);
-    const COLORREF oldColor = SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     DrawRun(hdc, s, originX, y, a, b);
-    SetTextColor(hdc, oldColor);
-    SetBkMode(hdc, oldMode);
+    RestoreDC(hdc, saved);
 }
 
 void DrawLine(HWND hwnd, HDC hdc, const EditState& s) {
