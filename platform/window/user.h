@@ -43,6 +43,15 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
                WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303,
                WM_UNDO = 0x0304, WM_USER = 0x0400;
+constexpr UINT WM_NEXTDLGCTL = 0x0028, WM_NCACTIVATE = 0x0086, WM_NCMOUSEMOVE = 0x00A0,
+               WM_NCLBUTTONUP = 0x00A2, WM_NCLBUTTONDBLCLK = 0x00A3, WM_NCRBUTTONDOWN = 0x00A4,
+               WM_MBUTTONDBLCLK = 0x0209, WM_ENTERMENULOOP = 0x0211,
+               WM_EXITMENULOOP = 0x0212;
+// WM_CHAR carries one Unicode code point in wParam (printable characters come
+// from the host's text input; TranslateMessage adds Backspace 8, Tab 9,
+// Return 13, Escape 27 and Ctrl+letter 1..26 from key presses).
+// WM_ACTIVATE: LOWORD(wParam) is one of these.
+constexpr WPARAM WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 
 // Key-state flags of pointer messages.
 constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
@@ -152,7 +161,17 @@ constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20, GWL_ID = -12, GWLP_WNDPROC = -
               GWLP_USERDATA = -21, DWLP_MSGRESULT = 0;
 constexpr UINT RDW_INVALIDATE = 0x1, RDW_ERASE = 0x4, RDW_UPDATENOW = 0x100, RDW_ALLCHILDREN = 0x80;
 constexpr int ICON_SMALL = 0, ICON_BIG = 1;
-constexpr int HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTCLOSE = 20, HTNOWHERE = 0;
+constexpr int HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTCLOSE = 20, HTNOWHERE = 0,
+              HTBORDER = 18, HTMINBUTTON = 8, HTMAXBUTTON = 9, HTTRANSPARENT = -1, HTERROR = -2;
+// Further dialog window data (GetWindowLongPtr on dialogs).
+constexpr int DWLP_DLGPROC = 8, DWLP_USER = 16;
+// STM_SETIMAGE image kinds.
+constexpr WPARAM IMAGE_BITMAP = 0, IMAGE_ICON = 1;
+// GetAncestor.
+constexpr UINT GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3;
+// SetWindowPos insertion points.
+inline HWND__* const HWND_TOP = nullptr;
+inline HWND__* const HWND_BOTTOM = reinterpret_cast<HWND__*>(1);
 
 struct CREATESTRUCT {
     void* lpCreateParams = nullptr;
@@ -265,6 +284,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);  // returns the old MF_GRAYED|MF_DISABLED bits, or -1
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int pos);
 int GetMenuString(HMENU menu, UINT item, char* buf, int max, UINT flags);
@@ -287,6 +308,26 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // Clipboard (text only).
 bool SetClipboardText(const std::string& text);
 std::string GetClipboardText();
+
+// Timers: WM_TIMER(id) is posted to `hwnd` every `ms` milliseconds of host time.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* unusedProc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// --- Beyond the classic interface -------------------------------------------
+// Chooses the host once: the SDL display when one can be opened, else the
+// in-memory host (QUORVANE_HOST=memory forces it). Called implicitly by the
+// first window operation; false only if no host at all could be made.
+BOOL InitPlatform();
+// The application's main window: the owner of dialogs created without a
+// parent, and the only window shown in the task bar.
+void SetMainWindow(HWND hwnd);
+HWND GetMainWindow();
+HWND GetAncestor(HWND hwnd, UINT flags);
+// Called for every window right after its handle exists and before its first
+// message (WM_NCCREATE), so a framework can attach its object and subclass
+// the window in time to see every message. Returns the previous hook.
+using CreateWindowHook = void (*)(HWND hwnd, const CREATESTRUCT* cs);
+CreateWindowHook SetCreateWindowHook(CreateWindowHook hook);
 
 // Double-click time in milliseconds.
 UINT GetDoubleClickTime();

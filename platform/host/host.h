@@ -1,0 +1,106 @@
+// The bridge between the windowing service and whatever shows its windows:
+// an SDL2 host for a real display and an in-memory host for tests. The
+// window layer owns every pixel (each top-level window has a backing bitmap
+// with its frame drawn by the layer); a host only shows surfaces, moves
+// them, and reports input in screen coordinates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/draw/wintypes.h"
+
+namespace host {
+
+using SurfaceId = std::uint32_t;  // 0 = none
+
+enum class SurfaceKind {
+    Main,    // the application's main window: the only one in the task bar
+    Dialog,  // other dialogs
+    Popup,   // message boxes
+    Menu,    // popup menus
+};
+
+struct SurfaceDesc {
+    int x = 0, y = 0, width = 1, height = 1;  // screen position and size of the whole window
+    SurfaceKind kind = SurfaceKind::Dialog;
+    std::string title;
+};
+
+enum class EventType {
+    None,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseWheel,
+    KeyDown,
+    KeyUp,
+    Text,          // UTF-8 text from the keyboard (text input)
+    CloseRequest,  // the window manager asks to close `surface`
+    FocusGained,   // `surface` became the window manager's focus window
+    FocusLost,
+    Moved,         // the user dragged `surface` to x, y (screen)
+    Exposed,       // `surface` needs its pixels again
+    Quit,          // the session ends
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier and button bits.
+constexpr unsigned kModShift = 1, kModCtrl = 2, kModAlt = 4;
+constexpr unsigned kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
+
+struct Event {
+    EventType type = EventType::None;
+    SurfaceId surface = 0;  // pointer events: the surface the host saw it on, or 0 to let the layer pick
+    int x = 0, y = 0;       // pointer position, screen coordinates; Moved: new position
+    MouseButton button = MouseButton::Left;
+    unsigned buttons = 0;   // buttons held after the event
+    unsigned mods = 0;      // modifiers held
+    int vk = 0;             // key events: virtual key code
+    int wheel = 0;          // wheel steps, positive away from the user
+    std::string text;       // Text events
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual SurfaceId CreateSurface(const SurfaceDesc& desc) = 0;
+    virtual void DestroySurface(SurfaceId id) = 0;
+    virtual void SetBounds(SurfaceId id, int x, int y, int width, int height) = 0;
+    virtual void Show(SurfaceId id, bool show, bool activate) = 0;
+    virtual void Raise(SurfaceId id) = 0;
+    virtual void Minimize(SurfaceId id) = 0;
+    virtual void SetTitle(SurfaceId id, const std::string& title) = 0;
+    // 0x00RRGGBB pixels, rows top-down, fully opaque.
+    virtual void SetIcon(SurfaceId id, int width, int height, const std::uint32_t* pixels) = 0;
+    // The caption area (window coordinates) that drags the window, minus up
+    // to two rectangles (icon and close box) that stay ordinary input.
+    virtual void SetDragArea(SurfaceId id, const RECT& caption, const RECT& except1,
+                             const RECT& except2) = 0;
+    // Shows the `dirty` part (window coordinates) of the window's pixels;
+    // `pitch` is in pixels.
+    virtual void Present(SurfaceId id, const std::uint32_t* pixels, int width, int height, int pitch,
+                         const RECT& dirty) = 0;
+
+    virtual bool PollEvent(Event* ev) = 0;
+    // Waits up to timeoutMs (-1: forever) for an event; false when none came.
+    virtual bool WaitEvent(Event* ev, int timeoutMs) = 0;
+
+    virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual std::string GetClipboardText() = 0;
+    virtual RECT WorkArea() = 0;
+    virtual SIZE ScreenSize() = 0;
+    virtual std::uint32_t Ticks() = 0;
+
+    // True for the in-memory host (no display; test driver steps run at idle).
+    virtual bool IsMemory() const { return false; }
+};
+
+// The SDL2 host, or null when no display can be opened.
+std::unique_ptr<Host> CreateSdlHost();
+std::unique_ptr<Host> CreateMemoryHost();
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// The in-memory host: no display. Surfaces are bookkeeping only (the window
+// layer's backing bitmaps hold the pixels); input comes from the test driver.
+#pragma once
+
+#include <deque>
+#include <map>
+
+#include "platform/host/host.h"
+
+namespace host {
+
+class MemoryHost final : public Host {
+public:
+    struct Surface {
+        SurfaceDesc desc;
+        bool visible = false;
+        std::string title;
+        int presents = 0;
+    };
+
+    SurfaceId CreateSurface(const SurfaceDesc& desc) override;
+    void DestroySurface(SurfaceId id) override;
+    void SetBounds(SurfaceId id, int x, int y, int width, int height) override;
+    void Show(SurfaceId id, bool show, bool activate) override;
+    void Raise(SurfaceId) override {}
+    void Minimize(SurfaceId) override {}
+    void SetTitle(SurfaceId id, const std::string& title) override;
+    void SetIcon(SurfaceId, int, int, const std::uint32_t*) override {}
+    void SetDragArea(SurfaceId, const RECT&, const RECT&, const RECT&) override {}
+    void Present(SurfaceId id, const std::uint32_t*, int, int, int, const RECT&) override;
+
+    bool PollEvent(Event* ev) override;
+    bool WaitEvent(Event* ev, int timeoutMs) override { return PollEvent(ev); }
+
+    bool SetClipboardText(const std::string& text) override { clipboard_ = text; return true; }
+    std::string GetClipboardText() override { return clipboard_; }
+    RECT WorkArea() override { return RECT{0, 0, screen_.cx, screen_.cy}; }
+    SIZE ScreenSize() override { return screen_; }
+    std::uint32_t Ticks() override { return ticks_; }
+    bool IsMemory() const override { return true; }
+
+    // Test driver side.
+    void Push(Event ev) { events_.push_back(std::move(ev)); }
+    bool HasEvents() const { return !events_.empty(); }
+    void Advance(std::uint32_t ms) { ticks_ += ms; }
+    void SetScreen(int width, int height) { screen_ = SIZE{width, height}; }
+    const Surface* Find(SurfaceId id) const;
+
+private:
+    std::map<SurfaceId, Surface> surfaces_;
+    std::deque<Event> events_;
+    std::string clipboard_;
+    SIZE screen_{1024, 768};
+    std::uint32_t ticks_ = 100000;
+    SurfaceId next_ = 1;
+};
+
+}  // namespace host

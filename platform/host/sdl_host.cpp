@@ -1,0 +1,316 @@
+// The SDL2 host: borderless top-level windows whose frame the window layer
+// draws, a hit-test callback so the drawn caption drags the window, pixels
+// pushed through the window surface (no renderer), input translated to the
+// layer's events.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/host/host.h"
+#include "platform/window/user.h"
+
+namespace host {
+namespace {
+
+struct Surface {
+    SDL_Window* window = nullptr;
+    SurfaceKind kind = SurfaceKind::Dialog;
+    RECT caption{}, except1{}, except2{};
+    int width = 0, height = 0;
+};
+
+bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void* data) {
+    auto* s = static_cast<Surface*>(data);
+    if (In(s->caption, p->x, p->y) && !In(s->except1, p->x, p->y) && !In(s->except2, p->x, p->y))
+        return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
+}
+
+int VirtualKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+unsigned Mods() {
+    SDL_Keymod m = SDL_GetModState();
+    unsigned r = 0;
+    if (m & KMOD_SHIFT) r |= kModShift;
+    if (m & KMOD_CTRL) r |= kModCtrl;
+    if (m & KMOD_ALT) r |= kModAlt;
+    return r;
+}
+
+unsigned Buttons(Uint32 state) {
+    unsigned r = 0;
+    if (state & SDL_BUTTON_LMASK) r |= kButtonLeft;
+    if (state & SDL_BUTTON_RMASK) r |= kButtonRight;
+    if (state & SDL_BUTTON_MMASK) r |= kButtonMiddle;
+    return r;
+}
+
+class SdlHost final : public Host {
+public:
+    ~SdlHost() override {
+        for (auto& [id, s] : surfaces_)
+            if (s->window) SDL_DestroyWindow(s->window);
+        SDL_Quit();
+    }
+
+    SurfaceId CreateSurface(const SurfaceDesc& d) override {
+        Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        if (d.kind != SurfaceKind::Main) flags |= SDL_WINDOW_SKIP_TASKBAR;
+        if (d.kind == SurfaceKind::Menu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP;
+        SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.x, d.y, std::max(1, d.width), std::max(1, d.height), flags);
+        if (!w) return 0;
+        auto s = std::make_unique<Surface>();
+        s->window = w;
+        s->kind = d.kind;
+        s->width = d.width;
+        s->height = d.height;
+        SDL_SetWindowHitTest(w, HitTest, s.get());
+        SurfaceId id = next_++;
+        byWindow_[SDL_GetWindowID(w)] = id;
+        surfaces_[id] = std::move(s);
+        return id;
+    }
+
+    void DestroySurface(SurfaceId id) override {
+        auto it = surfaces_.find(id);
+        if (it == surfaces_.end()) return;
+        byWindow_.erase(SDL_GetWindowID(it->second->window));
+        SDL_DestroyWindow(it->second->window);
+        surfaces_.erase(it);
+    }
+
+    void SetBounds(SurfaceId id, int x, int y, int w, int h) override {
+        Surface* s = Find(id);
+        if (!s) return;
+        SDL_SetWindowPosition(s->window, x, y);
+        if (w != s->width || h != s->height) SDL_SetWindowSize(s->window, w, h);
+        s->width = w;
+        s->height = h;
+    }
+
+    void Show(SurfaceId id, bool show, bool activate) override {
+        Surface* s = Find(id);
+        if (!s) return;
+        if (!show) {
+            SDL_HideWindow(s->window);
+            return;
+        }
+        SDL_ShowWindow(s->window);
+        // The pixels were pushed while hidden; show them without waiting for an expose.
+        SDL_UpdateWindowSurface(s->window);
+        if (activate) SDL_RaiseWindow(s->window);
+    }
+
+    void Raise(SurfaceId id) override {
+        if (Surface* s = Find(id)) SDL_RaiseWindow(s->window);
+    }
+    void Minimize(SurfaceId id) override {
+        if (Surface* s = Find(id)) SDL_MinimizeWindow(s->window);
+    }
+    void SetTitle(SurfaceId id, const std::string& t) override {
+        if (Surface* s = Find(id)) SDL_SetWindowTitle(s->window, t.c_str());
+    }
+
+    void SetIcon(SurfaceId id, int w, int h, const std::uint32_t* px) override {
+        Surface* s = Find(id);
+        if (!s || !px) return;
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(px), w, h, 32, w * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+        if (!icon) return;
+        SDL_SetWindowIcon(s->window, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    void SetDragArea(SurfaceId id, const RECT& caption, const RECT& e1, const RECT& e2) override {
+        Surface* s = Find(id);
+        if (!s) return;
+        s->caption = caption;
+        s->except1 = e1;
+        s->except2 = e2;
+    }
+
+    void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override {
+        Surface* s = Find(id);
+        if (!s) return;
+        SDL_Surface* ws = SDL_GetWindowSurface(s->window);
+        if (!ws) return;
+        int x0 = std::max<int>(0, dirty.left), y0 = std::max<int>(0, dirty.top);
+        int x1 = std::min({static_cast<int>(dirty.right), w, ws->w});
+        int y1 = std::min({static_cast<int>(dirty.bottom), h, ws->h});
+        if (x1 <= x0 || y1 <= y0) return;
+        if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+        const std::uint32_t* src = px + static_cast<std::size_t>(y0) * pitch + x0;
+        auto* dst = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::size_t>(y0) * ws->pitch + x0 * 4;
+        if (ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            for (int y = y0; y < y1; ++y, src += pitch, dst += ws->pitch)
+                std::memcpy(dst, src, static_cast<std::size_t>(x1 - x0) * 4);
+        } else {
+            SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, pitch * 4, ws->format->format,
+                              static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::size_t>(y0) * ws->pitch +
+                                  x0 * ws->format->BytesPerPixel,
+                              ws->pitch);
+        }
+        if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_UpdateWindowSurfaceRects(s->window, &r, 1);
+    }
+
+    bool PollEvent(Event* ev) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (Translate(e, ev)) return true;
+        return false;
+    }
+
+    bool WaitEvent(Event* ev, int timeoutMs) override {
+        SDL_Event e;
+        int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+        return got && Translate(e, ev);
+    }
+
+    bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
+    std::string GetClipboardText() override {
+        char* t = SDL_GetClipboardText();
+        std::string r = t ? t : "";
+        SDL_free(t);
+        return r;
+    }
+
+    RECT WorkArea() override {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0) return RECT{0, 0, 1024, 768};
+        return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+    SIZE ScreenSize() override {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(0, &r) != 0) return SIZE{1024, 768};
+        return SIZE{r.w, r.h};
+    }
+    std::uint32_t Ticks() override { return SDL_GetTicks(); }
+
+private:
+    Surface* Find(SurfaceId id) {
+        auto it = surfaces_.find(id);
+        return it == surfaces_.end() ? nullptr : it->second.get();
+    }
+
+    SurfaceId IdOf(Uint32 windowId) {
+        auto it = byWindow_.find(windowId);
+        return it == byWindow_.end() ? 0 : it->second;
+    }
+
+    // Window-relative pointer position to screen coordinates.
+    void ToScreen(SurfaceId id, int x, int y, Event* ev) {
+        int wx = 0, wy = 0;
+        if (Surface* s = Find(id)) SDL_GetWindowPosition(s->window, &wx, &wy);
+        ev->x = wx + x;
+        ev->y = wy + y;
+    }
+
+    bool Translate(const SDL_Event& e, Event* ev) {
+        *ev = Event{};
+        ev->mods = Mods();
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            ev->type = EventType::MouseMove;
+            ev->surface = IdOf(e.motion.windowID);
+            ToScreen(ev->surface, e.motion.x, e.motion.y, ev);
+            ev->buttons = Buttons(e.motion.state);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ev->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+            ev->surface = IdOf(e.button.windowID);
+            ToScreen(ev->surface, e.button.x, e.button.y, ev);
+            ev->button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
+                         : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                                : MouseButton::Left;
+            ev->buttons = Buttons(SDL_GetMouseState(nullptr, nullptr));
+            return e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT ||
+                   e.button.button == SDL_BUTTON_MIDDLE;
+        case SDL_MOUSEWHEEL: {
+            ev->type = EventType::MouseWheel;
+            ev->surface = IdOf(e.wheel.windowID);
+            SDL_GetGlobalMouseState(&ev->x, &ev->y);
+            ev->wheel = e.wheel.y;
+            return e.wheel.y != 0;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            ev->type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+            ev->surface = IdOf(e.key.windowID);
+            ev->vk = VirtualKey(e.key.keysym.sym);
+            return ev->vk != 0;
+        case SDL_TEXTINPUT:
+            ev->type = EventType::Text;
+            ev->surface = IdOf(e.text.windowID);
+            ev->text = e.text.text;
+            return true;
+        case SDL_WINDOWEVENT:
+            ev->surface = IdOf(e.window.windowID);
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: ev->type = EventType::CloseRequest; return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: ev->type = EventType::FocusGained; return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST: ev->type = EventType::FocusLost; return true;
+            case SDL_WINDOWEVENT_MOVED:
+                ev->type = EventType::Moved;
+                ev->x = e.window.data1;
+                ev->y = e.window.data2;
+                return true;
+            case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
+            default: return false;
+            }
+        default: return false;
+        }
+    }
+
+    std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
+    std::map<Uint32, SurfaceId> byWindow_;
+    SurfaceId next_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return nullptr;
+    // Software surfaces straight to X: going through OpenGL costs a slow first frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_StartTextInput();
+    return std::make_unique<SdlHost>();
+}
+
+}  // namespace host

@@ -1,0 +1,405 @@
+// The test driver over the in-memory host (everything but Reset, which
+// lives beside the GoogleTest glue).
+#include "platform/host/test_driver.h"
+
+#include <cstdio>
+
+#include "platform/draw/dc_internal.h"
+#include "platform/draw/gdi.h"
+#include "platform/host/memory_host.h"
+#include "platform/window/internal.h"
+
+namespace win {
+
+void (*g_failureReporter)(const std::string&) = nullptr;
+
+namespace {
+
+struct DriverState {
+    std::vector<std::string> failures;
+    std::vector<test::MessageLog*> logs;
+    unsigned heldButtons = 0;
+    unsigned heldMods = 0;
+    DWORD gap = 600;
+    bool noGapOnce = false;
+};
+
+DriverState& D() {
+    static DriverState state;
+    return state;
+}
+
+void LogHook(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (D().logs.empty()) return;
+    test::LoggedMessage m{h, msg, wp, lp, GetClassNameOf(h)};
+    for (test::MessageLog* log : D().logs) log->Record(m);
+}
+
+}  // namespace
+
+void ReportFailure(const std::string& what) {
+    D().failures.push_back(what);
+    std::fprintf(stderr, "test driver: %s\n", what.c_str());
+    if (g_failureReporter) g_failureReporter(what);
+}
+
+host::MemoryHost& Mem() {
+    auto* m = dynamic_cast<host::MemoryHost*>(HostIfAny());
+    if (!m) {
+        SetHostForTests(host::CreateMemoryHost());
+        m = dynamic_cast<host::MemoryHost*>(HostIfAny());
+    }
+    return *m;
+}
+
+void ReleaseAllDCs();
+
+void ResetEverything() {
+    DestroyAllWindows();
+    ReleaseAllDCs();
+    SetHostForTests(host::CreateMemoryHost());
+    ResetLoopState();
+    ResetInputState();
+    ResetMenus();
+    MessageBoxLog().clear();
+    D().failures.clear();
+    D().heldButtons = 0;
+    D().heldMods = 0;
+    D().gap = 600;
+    D().noGapOnce = false;
+    SetMessageHook(D().logs.empty() ? nullptr : LogHook);
+}
+
+}  // namespace win
+
+using namespace win;
+
+namespace test {
+namespace {
+
+void Push(host::Event ev) {
+    Mem().Push(std::move(ev));
+    PumpPending();
+}
+
+unsigned ButtonBit(Button b) {
+    switch (b) {
+    case Button::Left: return host::kButtonLeft;
+    case Button::Right: return host::kButtonRight;
+    default: return host::kButtonMiddle;
+    }
+}
+
+host::MouseButton HostButton(Button b) {
+    switch (b) {
+    case Button::Left: return host::MouseButton::Left;
+    case Button::Right: return host::MouseButton::Right;
+    default: return host::MouseButton::Middle;
+    }
+}
+
+POINT ToScreen(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+host::Event PointerEvent(host::EventType t, int x, int y, unsigned mods) {
+    host::Event ev;
+    ev.type = t;
+    ev.x = x;
+    ev.y = y;
+    ev.buttons = D().heldButtons;
+    ev.mods = mods | D().heldMods;
+    return ev;
+}
+
+std::string WithoutAmpersands(const std::string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size() && s[i + 1] != '&') continue;
+        if (s[i] == '&' && i + 1 < s.size()) ++i;
+        r += s[i];
+    }
+    return r;
+}
+
+unsigned ModBitOf(int vk) {
+    if (vk == VK_SHIFT) return kShift;
+    if (vk == VK_CONTROL) return kCtrl;
+    if (vk == VK_MENU) return kAlt;
+    return 0;
+}
+
+}  // namespace
+
+void SetScreenSize(int width, int height) {
+    Mem().SetScreen(width, height);
+    ::SetScreenSize(width, height);
+}
+
+void AdvanceTime(DWORD ms) { Mem().Advance(ms); }
+void SetInputGap(DWORD ms) { D().gap = ms; }
+DWORD InputGap() { return D().gap; }
+
+void WhenIdle(std::function<void()> step) { PushIdleStep(std::move(step)); }
+std::size_t PendingSteps() { return IdleStepCount(); }
+void PumpUntilIdle() {
+    Mem();
+    PumpPending();
+}
+int ModalDepth() { return win::ModalDepth(); }
+
+void MouseMove(HWND hwnd, int x, int y, unsigned mods) {
+    POINT p = ToScreen(hwnd, x, y);
+    MouseMoveScreen(p.x, p.y, mods);
+}
+
+void MouseDown(HWND hwnd, int x, int y, Button button, unsigned mods) {
+    POINT p = ToScreen(hwnd, x, y);
+    MouseDownScreen(p.x, p.y, button, mods);
+}
+
+void MouseUp(HWND hwnd, int x, int y, Button button, unsigned mods) {
+    POINT p = ToScreen(hwnd, x, y);
+    MouseUpScreen(p.x, p.y, button, mods);
+}
+
+void Click(HWND hwnd, int x, int y, Button button, unsigned mods) {
+    POINT p = ToScreen(hwnd, x, y);
+    MouseMoveScreen(p.x, p.y, mods);
+    MouseDownScreen(p.x, p.y, button, mods);
+    MouseUpScreen(p.x, p.y, button, mods);
+}
+
+void DoubleClick(HWND hwnd, int x, int y, unsigned mods) {
+    POINT p = ToScreen(hwnd, x, y);
+    MouseMoveScreen(p.x, p.y, mods);
+    MouseDownScreen(p.x, p.y, Button::Left, mods);
+    MouseUpScreen(p.x, p.y, Button::Left, mods);
+    AdvanceTime(50);
+    D().noGapOnce = true;
+    MouseDownScreen(p.x, p.y, Button::Left, mods);
+    MouseUpScreen(p.x, p.y, Button::Left, mods);
+}
+
+void ClickControl(HWND hwnd, unsigned mods) {
+    RECT r;
+    if (!GetClientRect(hwnd, &r)) return;
+    Click(hwnd, r.right / 2, r.bottom / 2, Button::Left, mods);
+}
+
+void MouseMoveScreen(int x, int y, unsigned mods) { Push(PointerEvent(host::EventType::MouseMove, x, y, mods)); }
+
+void MouseDownScreen(int x, int y, Button button, unsigned mods) {
+    if (!D().noGapOnce) Mem().Advance(D().gap);
+    D().noGapOnce = false;
+    D().heldButtons |= ButtonBit(button);
+    host::Event ev = PointerEvent(host::EventType::MouseDown, x, y, mods);
+    ev.button = HostButton(button);
+    Push(std::move(ev));
+}
+
+void MouseUpScreen(int x, int y, Button button, unsigned mods) {
+    D().heldButtons &= ~ButtonBit(button);
+    host::Event ev = PointerEvent(host::EventType::MouseUp, x, y, mods);
+    ev.button = HostButton(button);
+    Push(std::move(ev));
+}
+
+void KeyDown(int vk, unsigned mods) {
+    D().heldMods |= ModBitOf(vk);
+    host::Event ev;
+    ev.type = host::EventType::KeyDown;
+    ev.vk = vk;
+    ev.mods = mods | D().heldMods;
+    ev.buttons = D().heldButtons;
+    Push(std::move(ev));
+}
+
+void KeyUp(int vk, unsigned mods) {
+    D().heldMods &= ~ModBitOf(vk);
+    host::Event ev;
+    ev.type = host::EventType::KeyUp;
+    ev.vk = vk;
+    ev.mods = mods | D().heldMods;
+    ev.buttons = D().heldButtons;
+    Push(std::move(ev));
+}
+
+void KeyPress(int vk, unsigned mods) {
+    KeyDown(vk, mods);
+    KeyUp(vk, mods);
+}
+
+void TypeText(const std::string& utf8) {
+    host::Event ev;
+    ev.type = host::EventType::Text;
+    ev.text = utf8;
+    ev.mods = D().heldMods & kShift;
+    Push(std::move(ev));
+}
+
+void RequestClose(HWND topLevel) {
+    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
+    if (!w || !w->top || !w->top->surface) return;
+    host::Event ev;
+    ev.type = host::EventType::CloseRequest;
+    ev.surface = w->top->surface;
+    Push(std::move(ev));
+}
+
+void DragCaption(HWND topLevel, int dx, int dy) {
+    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
+    if (!w || !w->top || !w->top->surface) return;
+    host::Event ev;
+    ev.type = host::EventType::Moved;
+    ev.surface = w->top->surface;
+    ev.x = w->rect.left + dx;
+    ev.y = w->rect.top + dy;
+    Push(std::move(ev));
+}
+
+std::vector<MessageBoxRecord> MessageBoxes() {
+    std::vector<MessageBoxRecord> r;
+    for (const MessageBoxInfo& m : MessageBoxLog()) r.push_back(MessageBoxRecord{m.hwnd, m.owner, m.text, m.caption, m.type, m.result});
+    return r;
+}
+
+HWND CurrentMessageBox() {
+    auto& log = MessageBoxLog();
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+        if (it->result == 0 && IsWindow(it->hwnd)) return it->hwnd;
+    return nullptr;
+}
+
+bool ClickMessageBoxButton(const std::string& text) {
+    HWND box = CurrentMessageBox();
+    if (!box) return false;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetClassNameOf(c) != "BUTTON") continue;
+        if (WithoutAmpersands(GetWindowTextString(c)) != text) continue;
+        ClickControl(c);
+        return true;
+    }
+    return false;
+}
+
+HWND CurrentMenu() { return ActiveMenuWindow(); }
+
+std::vector<std::string> CurrentMenuItems() {
+    HWND m = ActiveMenuWindow();
+    return m ? MenuItemTexts(m) : std::vector<std::string>{};
+}
+
+bool ClickMenuItem(const std::string& text) {
+    HWND m = ActiveMenuWindow();
+    RECT r;
+    if (!m || !MenuItemRect(m, text, &r)) return false;
+    Click(m, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
+std::vector<HWND> TopLevelWindows() { return TopLevels(); }
+
+HWND FindTopLevel(const std::string& title) {
+    HWND hidden = nullptr;
+    for (HWND h : TopLevels()) {
+        Window* w = Get(h);
+        if (!w || w->text != title) continue;
+        if (w->style & WS_VISIBLE) return h;
+        if (!hidden) hidden = h;
+    }
+    return hidden;
+}
+
+Pixmap Pixels(HWND hwnd) {
+    Pixmap p;
+    Window* w = Get(GetAncestor(hwnd, GA_ROOT));
+    if (!w || !w->top) return p;
+    int bw = 0, bh = 0;
+    std::uint32_t* px = BitmapPixels(w->top->backing, &bw, &bh);
+    if (!px) return p;
+    p.width = bw;
+    p.height = bh;
+    p.pixels.assign(px, px + static_cast<std::size_t>(bw) * bh);
+    return p;
+}
+
+Pixmap ClientPixels(HWND hwnd) {
+    Pixmap out;
+    Window* w = Get(hwnd);
+    if (!w) return out;
+    Pixmap all = Pixels(hwnd);
+    RECT c = ClientRectOf(w);
+    POINT o = ClientOriginOnTop(w);
+    out.width = c.right;
+    out.height = c.bottom;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0xFFFFFFFFu);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = o.x + x, sy = o.y + y;
+            if (sx >= 0 && sy >= 0 && sx < all.width && sy < all.height)
+                out.pixels[static_cast<std::size_t>(y) * out.width + x] = all.At(sx, sy);
+        }
+    return out;
+}
+
+std::uint32_t ClientPixel(HWND hwnd, int x, int y) {
+    Window* w = Get(hwnd);
+    if (!w) return 0xFFFFFFFFu;
+    Window* top = TopOf(w);
+    int bw = 0, bh = 0;
+    std::uint32_t* px = BitmapPixels(top->top->backing, &bw, &bh);
+    POINT o = ClientOriginOnTop(w);
+    int sx = o.x + x, sy = o.y + y;
+    if (!px || sx < 0 || sy < 0 || sx >= bw || sy >= bh) return 0xFFFFFFFFu;
+    return px[static_cast<std::size_t>(sy) * bw + sx];
+}
+
+bool SavePixels(HWND hwnd, const std::string& path) {
+    Pixmap p = Pixels(hwnd);
+    if (p.width == 0) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
+    for (std::uint32_t v : p.pixels) {
+        unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    return std::fclose(f) == 0;
+}
+
+MessageLog::MessageLog() {
+    D().logs.push_back(this);
+    SetMessageHook(LogHook);
+}
+
+MessageLog::~MessageLog() {
+    std::erase(D().logs, this);
+    if (D().logs.empty()) SetMessageHook(nullptr);
+}
+
+std::vector<UINT> MessageLog::MessagesTo(HWND hwnd) const {
+    std::vector<UINT> r;
+    for (const LoggedMessage& m : entries_)
+        if (m.hwnd == hwnd) r.push_back(m.message);
+    return r;
+}
+
+int MessageLog::Count(HWND hwnd, UINT message) const {
+    int n = 0;
+    for (const LoggedMessage& m : entries_) n += (m.hwnd == hwnd && m.message == message);
+    return n;
+}
+
+int MessageLog::Count(UINT message) const {
+    int n = 0;
+    for (const LoggedMessage& m : entries_) n += (m.message == message);
+    return n;
+}
+
+std::vector<std::string> Failures() { return D().failures; }
+
+}  // namespace test

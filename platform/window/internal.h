@@ -1,0 +1,216 @@
+// Internal state of the windowing service, shared by its source files.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/window/user.h"
+
+namespace win {
+
+constexpr UINT SC_MOUSEMENU_INTERNAL = 0xF090;  // the system menu opened by the pointer
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+};
+
+// What only top-level windows have: the backing bitmap with frame and
+// client, the host surface, and the frame's state.
+struct TopLevel {
+    HBITMAP backing = nullptr;
+    int width = 0, height = 0;
+    host::SurfaceId surface = 0;
+    RECT dirty{};          // backing pixels changed since the last present
+    bool hasDirty = false;
+    HMENU sysMenu = nullptr;
+    HWND lastFocus = nullptr;  // the child that last had the focus
+    bool active = false;
+    bool closePressed = false;  // close box shown pushed while tracked
+    bool frameDirty = true;
+    HFONT captionFont = nullptr;
+    HICON ownedIcon = nullptr;  // an icon the layer made for this window (message box)
+};
+
+struct DialogData {
+    DLGPROC proc = nullptr;
+    INT_PTR msgResult = 0;
+    INT_PTR user = 0;
+    HFONT font = nullptr;        // the current dialog font (WM_SETFONT)
+    HFONT ownedFont = nullptr;   // the template's font, made and released by the manager
+    double baseX = 6, baseY = 13;
+    int defId = IDOK;
+    bool defFromTemplate = false;
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    std::vector<HBITMAP> images;  // loaded for SS_BITMAP statics, released with the dialog
+};
+
+struct Window {
+    HWND handle = nullptr;
+    const WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    UINT id = 0;
+    std::string text;
+    HWND parent = nullptr;  // children only
+    HWND owner = nullptr;   // top-level windows only
+    std::vector<HWND> children;  // z-order: first is topmost
+    RECT rect{};  // window rectangle: parent-client coordinates for children, screen for top levels
+    INT_PTR userData = 0;
+    HICON iconSmall = nullptr, iconBig = nullptr;
+
+    // Pending paint: update rectangle in client coordinates.
+    bool invalid = false;
+    RECT update{};
+    bool erase = false;
+    bool ncDirty = false;
+
+    bool destroying = false;
+    std::unique_ptr<TopLevel> top;
+    std::unique_ptr<DialogData> dlg;
+
+    bool IsChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
+};
+
+// --- Handles and tree (window.cpp) ---------------------------------------------
+Window* Get(HWND h);  // null for stale or bad handles
+Window* TopOf(Window* w);
+const WindowClass* FindClass(const std::string& name);
+std::vector<HWND>& TopLevels();  // z-order, first is topmost
+void BringTopLevelToFront(HWND h);
+bool IsVisibleChain(Window* w);
+bool ClassIs(const Window* w, const char* upperName);
+RECT NonClientInsets(const Window* w);
+RECT ClientRectOf(const Window* w);          // 0,0,cx,cy
+POINT ClientOriginOnTop(const Window* w);    // client 0,0 on the top-level's backing bitmap
+POINT WindowOriginOnTop(const Window* w);    // window 0,0 on the backing bitmap
+POINT ClientOriginOnScreen(const Window* w);
+LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+void CollectGarbage();
+void DestroyAllWindows();
+void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
+
+// --- Host and loop (loop.cpp) ---------------------------------------------------
+host::Host& Host();
+host::Host* HostIfAny();
+void SetHostForTests(std::unique_ptr<host::Host> h);
+// Runs a modal loop until `done()`; `cancel` ends it when the test watchdog fires.
+void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
+                  const std::string& what);
+int ModalDepth();
+bool ProcessOneMessage(MSG& msg);  // dialog keys, translate, dispatch
+void ResetLoopState();
+void PumpPending();  // posted and input messages, paints; no idle steps
+bool RunIdleStep();  // test driver: runs one step if any
+void DropTimers(HWND h);
+void QueueInput(const MSG& m);
+void PushIdleStep(std::function<void()> step);
+std::size_t IdleStepCount();
+
+// --- Input (input.cpp) ----------------------------------------------------------
+// Turns one host event into zero or more queued input messages.
+void RouteEvent(const host::Event& ev);
+void CancelModeForModal();  // WM_CANCELMODE to the capture holder, capture released
+void ActivateTopLevel(HWND h, bool fromHost);
+void OnWindowDestroyed(Window* w);  // focus, capture, activation bookkeeping
+void OnWindowDisabled(Window* w);
+void ResetInputState();
+HWND LastEnabledPopup(HWND top);
+bool ModifierDown(int vk);
+
+// --- Painting (paint.cpp) -------------------------------------------------------
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
+void InvalidateParentArea(Window* w);  // the area of w in its parent (or nothing for top levels)
+void InvalidateNonClient(Window* w);
+void PaintAll();
+void PaintNow(Window* w);  // UpdateWindow
+void PresentAll();
+void MarkDirty(Window* top, const RECT& onBacking);
+bool AnythingToPaint();
+void ResizeBacking(Window* w);
+
+// --- Frame (frame.cpp) ----------------------------------------------------------
+bool HasFrame(const Window* w);
+void DrawFrame(Window* top);
+int FrameHitTest(const Window* top, POINT windowPt);  // HT* in window coordinates
+RECT CloseBoxRect(const Window* top);
+RECT IconRect(const Window* top);
+RECT CaptionRect(const Window* top);
+void UpdateHostDragArea(Window* top);
+void TrackCloseBox(HWND top);  // input.cpp: the close box follows the pointer until release
+
+// --- Menus (menu.cpp) -----------------------------------------------------------
+HMENU CreateSystemMenuFor(Window* w);
+void DestroyMenuInternal(HMENU m);
+void OpenSystemMenu(HWND top, int screenX, int screenY);
+HWND ActiveMenuWindow();
+void RegisterMenuClass();
+void ResetMenus();
+bool IsMenuItemEnabled(HMENU m, UINT cmd);
+std::vector<std::string> MenuItemTexts(HWND menuWindow);
+bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out);
+
+// --- Dialogs (dialog.cpp) -------------------------------------------------------
+void RegisterDialogClass();
+bool IsDialog(const Window* w);
+void OnFocusMoved(HWND oldFocus, HWND newFocus);  // default push button upkeep
+void DialogSetFocus(HWND ctl);
+HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPARAM init, bool modal);
+INT_PTR RunDialogModal(HWND dlg, HWND owner);
+HWND ResolveOwner(HWND parent);
+std::unique_ptr<DialogData> TakePendingDialogData();
+void SetPendingDialogData(std::unique_ptr<DialogData> d);
+void ReleaseDialogResources(DialogData& d);
+
+// --- Message boxes (msgbox.cpp) ------------------------------------------------
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    std::string text, caption;
+    UINT type = 0;
+    int result = 0;
+};
+std::vector<MessageBoxInfo>& MessageBoxLog();
+bool IsMessageBox(HWND h);
+
+// --- Test hooks ---------------------------------------------------------------
+using MessageHook = void (*)(HWND, UINT, WPARAM, LPARAM);
+void SetMessageHook(MessageHook hook);
+void ReportFailure(const std::string& what);
+extern void (*g_failureReporter)(const std::string&);
+
+// Small rectangle helpers.
+inline RECT MakeRect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
+inline bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (Empty(r)) r = RECT{};
+    return r;
+}
+inline RECT Union(const RECT& a, const RECT& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+inline RECT Offset(RECT r, int dx, int dy) {
+    r.left += dx; r.right += dx; r.top += dy; r.bottom += dy;
+    return r;
+}
+inline bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace win

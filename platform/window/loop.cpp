@@ -1,0 +1,326 @@
+// The host, the message queue, timers and the (nested) modal loops.
+#include <cstdlib>
+
+#include "platform/draw/dc_internal.h"
+#include "platform/host/memory_host.h"
+#include "platform/window/internal.h"
+
+#if __has_include("platform/window/controls/standard_controls.h")
+#include "platform/window/controls/standard_controls.h"
+#define QUORVANE_HAVE_STANDARD_CONTROLS 1
+#endif
+
+namespace win {
+namespace {
+
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT ms;
+    std::uint32_t due;
+};
+
+struct Modal {
+    HWND hwnd;
+    std::function<void()> cancel;
+    std::string what;
+};
+
+struct LoopState {
+    std::unique_ptr<host::Host> host;
+    bool registered = false;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    bool quit = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    std::vector<Modal> modals;
+    std::deque<std::function<void()>> steps;
+};
+
+LoopState& L() {
+    static LoopState state;
+    return state;
+}
+
+void RegisterBuiltinClasses() {
+    if (L().registered) return;
+    L().registered = true;
+    RegisterDialogClass();
+    RegisterMenuClass();
+#ifdef QUORVANE_HAVE_STANDARD_CONTROLS
+    RegisterStandardControls();
+#endif
+}
+
+void InstallHost(std::unique_ptr<host::Host> h) {
+    L().host = std::move(h);
+    SIZE s = L().host->ScreenSize();
+    ::SetScreenSize(s.cx, s.cy);
+    RegisterBuiltinClasses();
+}
+
+bool Matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
+    if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
+    if (min == 0 && max == 0) return true;
+    return m.message >= min && m.message <= max;
+}
+
+bool TakeFrom(std::deque<MSG>& q, MSG* out, HWND hwnd, UINT min, UINT max, UINT remove) {
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (!Matches(*it, hwnd, min, max)) continue;
+        *out = *it;
+        if (remove & PM_REMOVE) q.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool DueTimer(MSG* out, HWND hwnd) {
+    if (L().timers.empty()) return false;
+    std::uint32_t now = Host().Ticks();
+    for (Timer& t : L().timers) {
+        if (hwnd && t.hwnd != hwnd) continue;
+        if (static_cast<std::int32_t>(now - t.due) < 0) continue;
+        t.due = now + t.ms;
+        *out = MSG{t.hwnd, WM_TIMER, t.id, 0, POINT{}};
+        return true;
+    }
+    return false;
+}
+
+int NextTimerTimeout() {
+    if (L().timers.empty()) return -1;
+    std::uint32_t now = Host().Ticks();
+    std::int32_t best = INT32_MAX;
+    for (const Timer& t : L().timers) best = std::min(best, static_cast<std::int32_t>(t.due - now));
+    return std::max(0, static_cast<int>(best));
+}
+
+void WaitForInput() {
+    host::Event ev;
+    if (Host().WaitEvent(&ev, NextTimerTimeout())) RouteEvent(ev);
+}
+
+}  // namespace
+
+host::Host& Host() {
+    if (!L().host) InitPlatform();
+    return *L().host;
+}
+
+host::Host* HostIfAny() { return L().host.get(); }
+
+void SetHostForTests(std::unique_ptr<host::Host> h) { InstallHost(std::move(h)); }
+
+int ModalDepth() { return static_cast<int>(L().modals.size()); }
+
+void ResetLoopState() {
+    L().posted.clear();
+    L().input.clear();
+    L().quit = false;
+    L().timers.clear();
+    L().steps.clear();
+}
+
+void QueueInput(const MSG& m) { L().input.push_back(m); }
+
+void PushIdleStep(std::function<void()> step) { L().steps.push_back(std::move(step)); }
+std::size_t IdleStepCount() { return L().steps.size(); }
+
+bool RunIdleStep() {
+    if (L().steps.empty()) return false;
+    auto step = std::move(L().steps.front());
+    L().steps.pop_front();
+    step();
+    return true;
+}
+
+void DropTimers(HWND h) {
+    std::erase_if(L().timers, [h](const Timer& t) { return t.hwnd == h; });
+    std::erase_if(L().posted, [h](const MSG& m) { return m.hwnd == h; });
+    std::erase_if(L().input, [h](const MSG& m) { return m.hwnd == h; });
+}
+
+bool ProcessOneMessage(MSG& msg) {
+    if (msg.hwnd) {
+        Window* w = Get(msg.hwnd);
+        if (!w) return false;
+        Window* top = TopOf(w);
+        // Keys the system handles whatever window has the focus.
+        if (msg.message == WM_SYSKEYDOWN && !ActiveMenuWindow() && !ClassIs(top, "#32768")) {
+            if (msg.wParam == static_cast<WPARAM>(VK_SPACE)) {
+                Deliver(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+                return true;
+            }
+            if (msg.wParam == static_cast<WPARAM>(VK_F4)) {
+                Deliver(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return true;
+            }
+        }
+        if (IsDialog(top) && IsDialogMessage(top->handle, &msg)) return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    return true;
+}
+
+void PumpPending() {
+    for (int round = 0; round < 1000; ++round) {
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            ProcessOneMessage(msg);
+            continue;
+        }
+        auto* mem = dynamic_cast<host::MemoryHost*>(HostIfAny());
+        if (L().posted.empty() && L().input.empty() && !(mem && mem->HasEvents()) && !AnythingToPaint()) return;
+    }
+}
+
+void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
+                  const std::string& what) {
+    L().modals.push_back(Modal{modal, cancel, what});
+    int watchdogFired = 0;
+    while (!done()) {
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Leave every nested loop; the outermost GetMessage sees the quit.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            ProcessOneMessage(msg);
+            continue;
+        }
+        if (done()) break;
+        if (Host().IsMemory()) {
+            if (RunIdleStep()) continue;
+            if (watchdogFired++ > 0) break;  // the cancel did not end it: give up rather than hang
+            ReportFailure("a modal loop became idle with no scripted step left: " + what);
+            if (cancel) cancel();
+            continue;
+        }
+        WaitForInput();
+    }
+    L().modals.pop_back();
+}
+
+}  // namespace win
+
+using namespace win;
+
+BOOL InitPlatform() {
+    if (L().host) return TRUE;
+    const char* forced = std::getenv("QUORVANE_HOST");
+    bool memory = forced && std::string(forced) == "memory";
+    std::unique_ptr<host::Host> h;
+    if (!memory) h = host::CreateSdlHost();
+    if (!h) h = host::CreateMemoryHost();
+    InstallHost(std::move(h));
+    return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (hwnd && !Get(hwnd)) return FALSE;
+    L().posted.push_back(MSG{hwnd, msg, wp, lp, POINT{}});
+    return TRUE;
+}
+
+void PostQuitMessage(int code) {
+    L().quit = true;
+    L().quitCode = code;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
+    if (!msg) return FALSE;
+    InitPlatform();
+    if (TakeFrom(L().posted, msg, hwnd, min, max, remove)) return TRUE;
+    // Input is routed when it is taken, so capture changes made by the
+    // previous message apply to the next event.
+    if (L().input.empty()) {
+        host::Event ev;
+        while (L().input.empty() && Host().PollEvent(&ev)) RouteEvent(ev);
+    }
+    if (TakeFrom(L().input, msg, hwnd, min, max, remove)) return TRUE;
+    if (!L().posted.empty() && TakeFrom(L().posted, msg, hwnd, min, max, remove)) return TRUE;
+    if (DueTimer(msg, hwnd)) return TRUE;
+    if (L().quit) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(L().quitCode), 0, POINT{}};
+        if (remove & PM_REMOVE) L().quit = false;
+        return TRUE;
+    }
+    if (AnythingToPaint()) PaintAll();
+    PresentAll();
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
+    for (;;) {
+        if (PeekMessage(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
+        CollectGarbage();
+        if (Host().IsMemory()) {
+            if (RunIdleStep()) continue;
+            ReportFailure("GetMessage became idle with no scripted step left");
+            *msg = MSG{nullptr, WM_QUIT, 0, 0, POINT{}};
+            return FALSE;
+        }
+        WaitForInput();
+    }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg) return FALSE;
+    int vk = static_cast<int>(msg->wParam);
+    if (msg->message == WM_KEYDOWN) {
+        int ch = 0;
+        if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ch = vk;
+        else if (vk >= 'A' && vk <= 'Z' && ModifierDown(VK_CONTROL)) ch = vk - 'A' + 1;
+        if (!ch) return FALSE;
+        L().posted.push_front(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->pt});
+        return TRUE;
+    }
+    if (msg->message == WM_SYSKEYDOWN && ModifierDown(VK_MENU)) {
+        int ch = 0;
+        if (vk == VK_SPACE) ch = ' ';
+        else if (vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 'a';
+        else if (vk >= '0' && vk <= '9') ch = vk;
+        if (!ch) return FALSE;
+        L().posted.push_front(MSG{msg->hwnd, WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam, msg->pt});
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void*) {
+    if (!Get(hwnd)) return 0;
+    std::uint32_t due = Host().Ticks() + std::max(1u, ms);
+    for (Timer& t : L().timers) {
+        if (t.hwnd == hwnd && t.id == id) {
+            t.ms = std::max(1u, ms);
+            t.due = due;
+            return id;
+        }
+    }
+    L().timers.push_back(Timer{hwnd, id, std::max(1u, ms), due});
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    auto n = std::erase_if(L().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    return n ? TRUE : FALSE;
+}
+
+DWORD GetTickCount() { return Host().Ticks(); }
+UINT GetDoubleClickTime() { return 500; }
+
+bool SetClipboardText(const std::string& text) { return Host().SetClipboardText(text); }
+std::string GetClipboardText() { return Host().GetClipboardText(); }

@@ -1,0 +1,105 @@
+#include "tests/window/fixtures.h"
+
+namespace fixture {
+namespace {
+
+res::DialogItemTemplate Item(const char* cls, const char* text, unsigned id, std::uint32_t style, int x, int y,
+                             int cx, int cy) {
+    res::DialogItemTemplate it;
+    it.className = cls;
+    it.text = text;
+    it.id = id;
+    it.style = style | WS_CHILD | WS_VISIBLE;
+    it.x = x;
+    it.y = y;
+    it.cx = cx;
+    it.cy = cy;
+    return it;
+}
+
+res::DialogTemplate Dialog(const char* title, int cx, int cy) {
+    res::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.cx = cx;
+    t.cy = cy;
+    t.title = title;
+    t.fontFace = "MS Sans Serif";
+    t.pointSize = 8;
+    return t;
+}
+
+LRESULT TestClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+
+}  // namespace
+
+void RegisterTemplates() {
+    res::DialogTemplate every = Dialog("Every Kind", 200, 120);
+    every.items = {
+        Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 100, 50, 14),
+        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 85, 100, 50, 14),
+        Item("EDIT", "", kEdit1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | WS_GROUP, 10, 10, 60, 12),
+        Item("EDIT", "", kEdit2, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 26, 60, 12),
+        Item("BUTTON", "&Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 90, 10, 60, 10),
+        Item("STATIC", "", kFrame, SS_ETCHEDFRAME, 85, 34, 80, 44),
+        Item("BUTTON", "One", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 90, 40, 50, 10),
+        Item("BUTTON", "Two", kRadio2, BS_AUTORADIOBUTTON, 90, 52, 50, 10),
+        Item("BUTTON", "Three", kRadio3, BS_AUTORADIOBUTTON, 90, 64, 50, 10),
+        Item("STATIC", "&Label", kLabel, SS_LEFT | WS_GROUP, 10, 45, 60, 10),
+        Item("BUTTON", "Owner", kOwnerDraw, BS_OWNERDRAW | WS_TABSTOP, 10, 60, 50, 14),
+        Item("BUTTON", "&Push", kPush, BS_PUSHBUTTON | WS_TABSTOP, 10, 80, 50, 14),
+    };
+    res::RegisterDialog(kEveryKind, every);
+
+    res::DialogTemplate simple = Dialog("Simple", 160, 60);
+    simple.items = {
+        Item("EDIT", "", kEdit1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12),
+        Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 10, 50, 14),
+        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 100, 30, 50, 14),
+    };
+    res::RegisterDialog(kSimple, simple);
+
+    res::DialogTemplate nested = Dialog("Nested", 120, 50);
+    nested.items = {
+        Item("BUTTON", "&Open", kPush, BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 50, 14),
+        Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 10, 50, 14),
+        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 65, 30, 50, 14),
+    };
+    res::RegisterDialog(kNested, nested);
+}
+
+INT_PTR CALLBACK_Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* s = reinterpret_cast<Script*>(GetWindowLongPtr(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowLongPtr(dlg, DWLP_USER, lp);
+        s = reinterpret_cast<Script*>(lp);
+        return s && s->onInit ? s->onInit(dlg) : TRUE;
+    case WM_COMMAND:
+        if (!s) return FALSE;
+        s->commands.emplace_back(LOWORD(wp), HIWORD(wp));
+        if (s->onCommand) s->onCommand(dlg, LOWORD(wp), HIWORD(wp));
+        else if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(dlg, LOWORD(wp));
+        return TRUE;
+    case WM_DRAWITEM: {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        FillSolidRect(di->hDC, &di->rcItem, (di->itemState & ODS_SELECTED) ? RGB(0, 0, 0) : RGB(0, 128, 0));
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+}
+
+INT_PTR RunModal(unsigned templateId, Script& s, HWND parent) {
+    return DialogBoxParam(nullptr, templateId, parent, CALLBACK_Proc, reinterpret_cast<LPARAM>(&s));
+}
+
+void RegisterTestClass() {
+    WNDCLASS wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = TestClassProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "QTEST";
+    RegisterClass(&wc);
+}
+
+}  // namespace fixture

@@ -1,0 +1,50 @@
+// Shared fixtures of the window tests: a dialog template with every control
+// kind, a recording dialog procedure and a plain test window class.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/test_driver.h"
+#include "platform/resources/resources.h"
+#include "platform/window/user.h"
+
+namespace fixture {
+
+// Control identifiers of the "every kind" dialog.
+enum : int {
+    kEdit1 = 101, kEdit2 = 102, kCheck = 103, kRadio1 = 104, kRadio2 = 105, kRadio3 = 106,
+    kFrame = 107, kLabel = 108, kOwnerDraw = 109, kPush = 110,
+};
+constexpr unsigned kEveryKind = 9001;    // the dialog above
+constexpr unsigned kSimple = 9002;       // OK, Cancel and one edit
+constexpr unsigned kNested = 9003;       // a second dialog, for nesting
+
+void RegisterTemplates();
+
+// What the dialog procedure does with the messages it sees.
+struct Script {
+    std::function<BOOL(HWND)> onInit;                // WM_INITDIALOG; default TRUE
+    std::function<void(HWND, int, int)> onCommand;   // id, code; default: IDOK/IDCANCEL end the dialog
+    std::vector<std::pair<int, int>> commands;       // (id, code) received
+};
+// The dialog procedure; its LPARAM is a Script*.
+INT_PTR CALLBACK_Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR RunModal(unsigned templateId, Script& s, HWND parent = nullptr);
+
+// A plain window class "QTEST" whose procedure counts what it sees.
+void RegisterTestClass();
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::Reset();
+        RegisterTemplates();
+        RegisterTestClass();
+    }
+};
+
+}  // namespace fixture
