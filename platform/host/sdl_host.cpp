@@ -4,6 +4,7 @@
 // layer's events.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
