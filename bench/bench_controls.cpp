@@ -1,0 +1,130 @@
+// The control kit's repaints on the in-memory host: a button's hover repaint
+// and a paint of each masked picture size of the calculator dialog.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "controls/BackdropDialog.h"
+#include "controls/DravlinButton.h"
+#include "controls/MaskedPicture.h"
+#include "platform/resources/resources.h"
+#include "tests/resources/bmp_builder.h"
+
+namespace {
+
+constexpr unsigned kTile = 9001, kBanner = 9002, kBannerMask = 9003, kLogo = 9004, kLogoMask = 9005;
+constexpr unsigned kDialog = 9100;
+constexpr int kButtonId = 10, kBannerId = 11, kLogoId = 12;
+
+// An 8-bit picture and a 1-bit mask, like the program's artwork.
+void RegisterBmp(unsigned id, int w, int h, int bitCount) {
+    restest::DibSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.bitCount = bitCount;
+    const int colours = bitCount == 1 ? 2 : 256;
+    for (int i = 0; i < colours; ++i)
+        spec.palette.push_back(bitCount == 1 ? (i ? 0xFFFFFFu : 0u) : static_cast<std::uint32_t>(i * 0x010203));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) spec.values.push_back(static_cast<std::uint32_t>((x * 7 + y * 13) % colours));
+    static std::vector<std::unique_ptr<restest::Bytes>> keep;
+    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(spec)));
+    res::RegisterBitmap(id, *keep.back());
+}
+
+res::DialogItemTemplate Item(const char* cls, unsigned id, DWORD style, int x, int y, int cx, int cy,
+                             unsigned imageId = 0) {
+    res::DialogItemTemplate item;
+    item.className = cls;
+    item.text = cls[0] == 'B' ? "recalc" : "";
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    item.imageId = imageId;
+    return item;
+}
+
+class CProbeButton : public CDravlinButton {
+public:
+    using CDravlinButton::m_bHot;
+};
+
+class CBenchDialog : public CBackdropDialog {
+public:
+    CBenchDialog() : CBackdropDialog(kDialog) {}
+    CProbeButton m_btn;
+    CMaskedPicture m_banner, m_logo;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, kButtonId, m_btn);
+        DDX_Control(pDX, kBannerId, m_banner);
+        DDX_Control(pDX, kLogoId, m_logo);
+    }
+    BOOL OnInitDialog() override {
+        CBackdropDialog::OnInitDialog();
+        SetBackgroundBitmap(kTile);
+        m_btn.m_nShape = 2;
+        m_btn.m_bTransparent = TRUE;
+        m_banner.m_nImageID = kBanner;
+        m_banner.m_nMaskID = kBannerMask;
+        m_logo.m_nImageID = kLogo;
+        m_logo.m_nMaskID = kLogoMask;
+        return TRUE;
+    }
+};
+
+// One dialog the size of the calculator for the whole run.
+CBenchDialog& Dialog() {
+    static CBenchDialog* dlg = [] {
+        setenv("QUORVANE_HOST", "memory", 1);
+        RegisterBmp(kTile, 100, 100, 8);
+        RegisterBmp(kBanner, 263, 50, 8);
+        RegisterBmp(kBannerMask, 263, 50, 1);
+        RegisterBmp(kLogo, 150, 46, 8);
+        RegisterBmp(kLogoMask, 150, 46, 1);
+        res::DialogTemplate tmpl;
+        tmpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+        tmpl.cx = 325;
+        tmpl.cy = 261;
+        tmpl.title = "Bench";
+        tmpl.fontFace = "MS Sans Serif";
+        tmpl.items = {Item("BUTTON", kButtonId, WS_TABSTOP, 20, 230, 50, 14),
+                      Item("STATIC", kBannerId, SS_BITMAP, 10, 5, 0, 0, kBanner),
+                      Item("STATIC", kLogoId, SS_BITMAP, 200, 200, 0, 0, kLogo)};
+        res::RegisterDialog(kDialog, tmpl);
+        auto* d = new CBenchDialog;  // lives for the process
+        d->Create(kDialog, nullptr);
+        d->ShowWindow(SW_SHOW);
+        d->UpdateWindow();
+        return d;
+    }();
+    return *dlg;
+}
+
+void Repaint(CWnd& wnd) {
+    wnd.Invalidate(TRUE);
+    wnd.UpdateWindow();
+}
+
+void BM_ButtonHoverRepaint(benchmark::State& state) {
+    CProbeButton& btn = Dialog().m_btn;
+    for (auto _ : state) {
+        btn.m_bHot = !btn.m_bHot;
+        Repaint(btn);
+    }
+}
+BENCHMARK(BM_ButtonHoverRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_MaskedPicturePaint(benchmark::State& state) {
+    CMaskedPicture& pic = state.range(0) == 263 ? Dialog().m_banner : Dialog().m_logo;
+    for (auto _ : state) Repaint(pic);
+}
+BENCHMARK(BM_MaskedPicturePaint)->Arg(263)->Arg(150)->ArgName("width")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
