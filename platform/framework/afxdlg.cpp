@@ -90,6 +90,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     }
     if (!hWnd) return FALSE;
     if (!m_hWnd) afx::AttachCreated(this, hWnd);
+    m_bCreatedHere = true;  // a modeless dialog goes with its object
     return m_hWnd == hWnd;
 }
 

@@ -229,6 +229,19 @@ TEST_F(FrameworkTest, AParentlessDialogIsOwnedByTheMainWindow) {
     EXPECT_EQ(app_.m_pMainWnd, nullptr);  // cleared when its window went
 }
 
+TEST_F(FrameworkTest, AModelessDialogIsInitialisedAndGoesWithItsObject) {
+    HWND h = nullptr;
+    {
+        CFieldsDialog dlg;
+        ASSERT_TRUE(dlg.Create(kFieldsDialog));
+        h = dlg.m_hWnd;
+        EXPECT_EQ(CWnd::FromHandlePermanent(h), &dlg);
+        EXPECT_EQ(Text(h, kValueEdit), "22");  // OnInitDialog ran the first exchange
+        EXPECT_EQ(dlg.m_btnDrawn.m_hWnd, GetDlgItem(h, kOwnerDraw));
+    }
+    EXPECT_FALSE(IsWindow(h));
+}
+
 // Commands no dialog entry handles go on to the application object.
 class CHelpApp : public CWinApp {
 public:
