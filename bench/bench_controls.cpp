@@ -20,17 +20,17 @@ constexpr int kButtonId = 10, kBannerId = 11, kLogoId = 12;
 
 // An 8-bit picture and a 1-bit mask, like the program's artwork.
 void RegisterBmp(unsigned id, int w, int h, int bitCount) {
-    restest::DibSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.bitCount = bitCount;
+    restest::DibSpec dib;
+    dib.width = w;
+    dib.height = h;
+    dib.bitCount = bitCount;
     const int colours = bitCount == 1 ? 2 : 256;
     for (int i = 0; i < colours; ++i)
-        spec.palette.push_back(bitCount == 1 ? (i ? 0xFFFFFFu : 0u) : static_cast<std::uint32_t>(i * 0x010203));
+        dib.palette.push_back(bitCount == 1 ? (i ? 0xFFFFFFu : 0u) : static_cast<std::uint32_t>(i * 0x010203));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) spec.values.push_back(static_cast<std::uint32_t>((x * 7 + y * 13) % colours));
+        for (int x = 0; x < w; ++x) dib.values.push_back(static_cast<std::uint32_t>((x * 7 + y * 13) % colours));
     static std::vector<std::unique_ptr<restest::Bytes>> keep;
-    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(spec)));
+    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(dib)));
     res::RegisterBitmap(id, *keep.back());
 }
 

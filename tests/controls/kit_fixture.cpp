@@ -29,15 +29,15 @@ std::vector<std::uint32_t> Pixels(int w, int h, auto&& pixel) {
 }
 
 void RegisterBmp(unsigned id, int w, int h, int bitCount, std::vector<std::uint32_t> values) {
-    restest::DibSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.bitCount = bitCount;
-    if (bitCount == 1) spec.palette = {0x000000, 0xFFFFFF};
-    spec.values = std::move(values);
+    restest::DibSpec dib;
+    dib.width = w;
+    dib.height = h;
+    dib.bitCount = bitCount;
+    if (bitCount == 1) dib.palette = {0x000000, 0xFFFFFF};
+    dib.values = std::move(values);
     // The registry keeps a view of the bytes: they must live as long as the program.
     static std::vector<std::unique_ptr<restest::Bytes>> keep;
-    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(spec)));
+    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(dib)));
     res::RegisterBitmap(id, *keep.back());
 }
 
