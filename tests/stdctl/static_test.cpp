@@ -139,7 +139,7 @@ TEST_F(StaticTest, FramesAndLinesDrawOnlyTheirStrokes) {
             EXPECT_EQ(At(s, p.x, p.y), p.colour) << std::hex << "style " << c.style << " at " << std::dec
                                                 << p.x << "," << p.y;
         // Statics let the pointer through to what lies beneath.
-        EXPECT_EQ(SendMessage(s, WM_NCHITTEST, 0, 0), -1);
+        EXPECT_EQ(SendMessage(s, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
         DestroyWindow(s);
         test::PumpUntilIdle();
     }

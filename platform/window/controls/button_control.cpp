@@ -10,7 +10,6 @@ namespace stdctl {
 
 namespace {
 
-constexpr LRESULT kHitTransparent = -1;  // HTTRANSPARENT
 constexpr WPARAM kIndeterminate = 2;     // BST_INDETERMINATE
 constexpr int kCheckSize = 13;
 constexpr int kRadioSize = 12;
@@ -410,7 +409,7 @@ LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp) {
             Paint(hwnd);
             return 0;
         case WM_NCHITTEST:
-            if (kind == Kind::Group) return kHitTransparent;
+            if (kind == Kind::Group) return HTTRANSPARENT;
             break;
         case WM_GETDLGCODE:
             return DialogCode(hwnd);

@@ -9,9 +9,6 @@ namespace stdctl {
 
 namespace {
 
-constexpr LRESULT kHitTransparent = -1;  // HTTRANSPARENT
-constexpr WPARAM kImageBitmap = 0, kImageIcon = 1;
-
 struct StaticState {
     HFONT font = nullptr;
     HBITMAP bitmap = nullptr;
@@ -201,7 +198,7 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCHITTEST:
             // Labels and frames let the pointer through to what lies beneath.
             if (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) break;
-            return kHitTransparent;
+            return HTTRANSPARENT;
         case WM_PAINT:
             Paint(hwnd);
             return 0;
@@ -222,13 +219,13 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETDLGCODE:
             return DLGC_STATIC;
         case STM_SETIMAGE:
-            if (wp == kImageBitmap)
+            if (wp == IMAGE_BITMAP)
                 return SetBitmap(hwnd, States().Get(hwnd), reinterpret_cast<HBITMAP>(lp), false);
-            if (wp == kImageIcon) return SetIcon(hwnd, States().Get(hwnd), reinterpret_cast<HICON>(lp));
+            if (wp == IMAGE_ICON) return SetIcon(hwnd, States().Get(hwnd), reinterpret_cast<HICON>(lp));
             return 0;
         case STM_GETIMAGE:
-            if (wp == kImageBitmap) return reinterpret_cast<LRESULT>(States().Get(hwnd).bitmap);
-            if (wp == kImageIcon) return reinterpret_cast<LRESULT>(States().Get(hwnd).icon);
+            if (wp == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(States().Get(hwnd).bitmap);
+            if (wp == IMAGE_ICON) return reinterpret_cast<LRESULT>(States().Get(hwnd).icon);
             return 0;
         case STM_SETICON:
             return SetIcon(hwnd, States().Get(hwnd), reinterpret_cast<HICON>(wp));
