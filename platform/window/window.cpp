@@ -808,11 +808,12 @@ BOOL SystemParametersInfoWorkArea(RECT* r) {
 
 HICON LoadIcon(HINSTANCE, unsigned id) {
     // Shared icons, as the classic LoadIcon: loaded once, never destroyed.
-    static std::map<unsigned, HICON> cache;
-    auto it = cache.find(id & 0xFFFF);
-    if (it != cache.end()) return it->second;
+    // Never destroyed, so the icons stay reachable to the end.
+    static auto* cache = new std::map<unsigned, HICON>;
+    auto it = cache->find(id & 0xFFFF);
+    if (it != cache->end()) return it->second;
     HICON icon = LoadIconResource(id);
-    if (icon) cache[id & 0xFFFF] = icon;
+    if (icon) (*cache)[id & 0xFFFF] = icon;
     return icon;
 }
 
