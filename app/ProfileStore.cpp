@@ -1,10 +1,5 @@
 #include "app/ProfileStore.h"
 
-namespace {
-// No stored value can hold a line break, so this default marks a missing entry.
-constexpr std::string_view kMissing = "\n";
-}  // namespace
-
 std::uint32_t CIniProfileStore::GetInt(std::string_view section, std::string_view entry,
                                        std::uint32_t defaultValue) {
     return m_store.GetInt(section, entry, defaultValue);
@@ -12,9 +7,7 @@ std::uint32_t CIniProfileStore::GetInt(std::string_view section, std::string_vie
 
 std::optional<std::string> CIniProfileStore::GetString(std::string_view section,
                                                        std::string_view entry) {
-    std::string value = m_store.GetString(section, entry, kMissing);
-    if (value == kMissing) return std::nullopt;
-    return value;
+    return m_store.GetString(section, entry);
 }
 
 bool CIniProfileStore::WriteInt(std::string_view section, std::string_view entry,

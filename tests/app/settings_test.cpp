@@ -27,6 +27,7 @@ TEST_F(SettingsTest, StoredValuesFillTheForm) {
          {{IDC_MOVIE_LENGTH, "90"}, {IDC_AUDIO_KBPS, "224"}, {IDC_VIDEO_KBPS, "891"}}},
         {"90 minutes", "cdsize=3\n", IDC_CD_90, {{IDC_RAW_BYTES, "941220000"}}},
         {"negative iso", "iso=-5\n", IDC_CD_80, {{IDC_ISO_BYTES, "4294967291"}}},
+        {"iso missing", "isosize=20\n", IDC_CD_80, {{IDC_ISO_BYTES, "1000000"}}},
         {"iso not a number", "iso=abc\nisosize=20\n", IDC_CD_80, {{IDC_ISO_BYTES, "2097152"}}},
         {"isosize wraps", "iso=abc\nisosize=4096\n", IDC_CD_80, {{IDC_ISO_BYTES, "0"}}},
         {"othercdr 0", "othercdr=0\n", IDC_CD_80, {{IDC_OTHER_MINUTES, "99"}}},
