@@ -291,6 +291,7 @@ private:
             case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
             default: return false;
             }
+        case SDL_QUIT: ev->type = EventType::Quit; return true;
         default: return false;
         }
     }
@@ -308,6 +309,8 @@ std::unique_ptr<Host> CreateSdlHost() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SIGINT and SIGTERM end the program as usual instead of becoming events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_StartTextInput();
@@ -315,3 +318,10 @@ std::unique_ptr<Host> CreateSdlHost() {
 }
 
 }  // namespace host
+
+// libdbus, which SDL opens for the desktop session, keeps one allocation
+// for the life of the process that no call releases; tell the leak checker
+// of sanitizer builds it is not ours.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

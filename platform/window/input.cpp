@@ -307,6 +307,10 @@ void RouteEvent(const host::Event& ev) {
         }
         break;
     }
+    case host::EventType::Quit:
+        // The session or a signal ends the program: leave every loop.
+        PostQuitMessage(0);
+        break;
     case host::EventType::Exposed: {
         Window* w = TopLevelOfSurface(ev.surface);
         if (w && w->top) MarkDirty(w, RECT{0, 0, w->top->width, w->top->height});

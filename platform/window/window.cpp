@@ -44,7 +44,6 @@ HWND MakeHandle(std::uint32_t index, std::uint32_t gen) {
 
 void RemoveFrom(std::vector<HWND>& v, HWND h) { std::erase(v, h); }
 
-bool IsUpdatingZ = false;
 
 }  // namespace
 
