@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/bitrate.h"
+#include "platform/resources/resources.h"
 #include "tests/app/app_fixture.h"
 
 namespace app_test {
@@ -253,6 +254,33 @@ TEST_F(CalculatorTest, EveryButtonWorksWithTheMouseAndWithSpace) {
         std::filesystem::remove(SettingsPath());
         theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
     }
+}
+
+// Minimised, the dialog paints its icon centred in the client area; the
+// platform keeps no client area for minimised windows, so the state is set
+// directly here.
+TEST_F(CalculatorTest, MinimisedItPaintsItsIconCentred) {
+    const auto icon = res::LoadIconImage(IDR_MAINFRAME, 32);
+    ASSERT_TRUE(icon.has_value());
+    RunCalculator([&](HWND dlg) {
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(dlg, WM_QUERYDRAGICON, 0, 0)),
+                  LoadIcon(nullptr, IDR_MAINFRAME));
+        // A minimised window shows none of its controls.
+        for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            ShowWindow(child, SW_HIDE);
+        const INT_PTR style = GetWindowLongPtr(dlg, GWL_STYLE);
+        SetWindowLongPtr(dlg, GWL_STYLE, style | WS_MINIMIZE);
+        RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const test::Pixmap pixels = test::ClientPixels(dlg);
+        const int x0 = (487 - 32 + 1) / 2, y0 = (424 - 32 + 1) / 2;
+        int same = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                same += pixels.At(x0 + x, y0 + y) == icon->pixels[static_cast<std::size_t>(y) * 32 + x];
+        EXPECT_EQ(same, 32 * 32);
+        SetWindowLongPtr(dlg, GWL_STYLE, style);
+        test::KeyPress(VK_ESCAPE);
+    });
 }
 
 // The 30-point digits are taller than the field's template rectangle: the
