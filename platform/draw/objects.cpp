@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <unordered_set>
 
@@ -12,6 +13,15 @@
 
 namespace draw {
 namespace {
+
+// Every paint makes and frees a few surface-sized bitmaps. glibc would hand
+// the freed heap top back to the kernel each time and fault it in again on the
+// next paint, which costs more than the drawing itself; keep it.
+const bool kHeapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    return true;
+}();
 
 // Live non-stock objects and DCs. A handle not in here (freed, or never
 // made by us) is refused rather than dereferenced.
