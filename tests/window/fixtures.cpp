@@ -28,7 +28,11 @@ res::DialogTemplate Dialog(const char* title, int cx, int cy) {
     return t;
 }
 
-LRESULT TestClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+LRESULT TestClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT r = 0;
+    if (Probe() && Probe()(h, msg, wp, lp, &r)) return r;
+    return DefWindowProc(h, msg, wp, lp);
+}
 
 }  // namespace
 
@@ -100,6 +104,26 @@ void RegisterTestClass() {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "QTEST";
     RegisterClass(&wc);
+    wc.style = 0;
+    wc.lpszClassName = "QPLAIN";
+    RegisterClass(&wc);
+}
+
+ProbeFn& Probe() {
+    static ProbeFn probe;
+    return probe;
+}
+
+HWND MakeTopLevel(const char* title, int x, int y, int cx, int cy) {
+    // Frame: 3 px on three sides, 3 + 19 px above.
+    return CreateWindowEx(WS_EX_DLGMODALFRAME, "QTEST", title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, x, y,
+                          cx + 6, cy + 25, nullptr, nullptr, nullptr, nullptr);
+}
+
+HWND MakeChild(HWND parent, const char* cls, int id, int x, int y, int cx, int cy, DWORD style, DWORD exStyle,
+               const char* text) {
+    return CreateWindowEx(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
+                          reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
 }
 
 }  // namespace fixture

@@ -35,8 +35,18 @@ struct Script {
 INT_PTR CALLBACK_Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR RunModal(unsigned templateId, Script& s, HWND parent = nullptr);
 
-// A plain window class "QTEST" whose procedure counts what it sees.
+// A window class "QTEST" (CS_DBLCLKS, white background) whose procedure
+// calls `Probe()` first when it is set, then DefWindowProc; and "QPLAIN",
+// the same without CS_DBLCLKS.
 void RegisterTestClass();
+using ProbeFn = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;  // true: handled
+ProbeFn& Probe();
+
+// A visible top-level window of class QTEST with a caption, client area
+// `cx` x `cy` at screen position x, y.
+HWND MakeTopLevel(const char* title, int x, int y, int cx, int cy);
+HWND MakeChild(HWND parent, const char* cls, int id, int x, int y, int cx, int cy, DWORD style = 0,
+               DWORD exStyle = 0, const char* text = "");
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -44,6 +54,11 @@ protected:
         test::Reset();
         RegisterTemplates();
         RegisterTestClass();
+        Probe() = nullptr;
+    }
+    void TearDown() override {
+        Probe() = nullptr;  // it may point at the test's locals
+        test::Reset();
     }
 };
 
