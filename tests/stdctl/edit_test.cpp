@@ -156,6 +156,25 @@ TEST_F(EditTest, MouseSelectsWithCaptureAndDoubleClickSelectsAWord) {
     test::Click(e, 199, 10, test::Button::Left, test::kShift);
     EXPECT_EQ(Sel(e), std::make_pair(DWORD{0}, DWORD{13}));
 
+    // Held past the edge of a scrolled field, the drag keeps scrolling with
+    // time and stops when the button is released.
+    HWND narrow = Make("EDIT", "0123456789012345678901234567890123456789", ES_AUTOHSCROLL, 10, 40,
+                       40, 16, 313);
+    test::MouseDown(narrow, 2, 8);
+    test::MouseMove(narrow, 60, 8);
+    const DWORD reached = Sel(narrow).second;
+    EXPECT_GT(reached, 0u);
+    EXPECT_LT(reached, 40u);
+    test::AdvanceTime(500);
+    test::PumpUntilIdle();
+    const DWORD later = Sel(narrow).second;
+    EXPECT_GT(later, reached);
+    test::MouseUp(narrow, 60, 8);
+    test::AdvanceTime(500);
+    test::PumpUntilIdle();
+    EXPECT_EQ(Sel(narrow).second, later);
+    EXPECT_EQ(Sel(narrow).first, 0u);
+
     test::Click(e, 199, 10);
     test::DoubleClick(e, 1, 10);
     EXPECT_EQ(Sel(e), std::make_pair(DWORD{0}, DWORD{3}));

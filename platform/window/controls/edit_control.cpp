@@ -15,12 +15,16 @@ namespace stdctl {
 namespace {
 
 constexpr int kMargin = 1;  // between the client edge and the text, left and right
+constexpr UINT_PTR kDragScrollTimer = 1;
+constexpr UINT kDragScrollMs = 100;
 
 struct EditState {
     EditText text;
     HFONT font = nullptr;
     bool focused = false;
     bool dragging = false;  // a selection drag holds the capture
+    bool dragTimer = false;  // scrolling on while the pointer rests past an edge
+    int dragX = 0;           // the drag's last pointer x
     int scrollX = 0;        // pixels of text scrolled out at the left
     // Layout of the text in the current font, remade after any change.
     bool measured = false;
@@ -331,6 +335,32 @@ std::size_t DragIndex(HWND hwnd, EditState& s, int x) {
     return i;
 }
 
+bool PastAnEdge(HWND hwnd, int x) {
+    const Frame f = FrameOf(hwnd);
+    return x < f.left || x >= f.right;
+}
+
+void StopDragTimer(HWND hwnd, EditState& s) {
+    if (!s.dragTimer) return;
+    s.dragTimer = false;
+    KillTimer(hwnd, kDragScrollTimer);
+}
+
+void OnDragMove(HWND hwnd, EditState& s, int x) {
+    s.dragX = x;
+    MoveCaret(hwnd, s, DragIndex(hwnd, s, x), true);
+    if (PastAnEdge(hwnd, x) && !s.dragTimer)
+        s.dragTimer = SetTimer(hwnd, kDragScrollTimer, kDragScrollMs, nullptr) != 0;
+}
+
+// Each tick reaches one character further past the edge.
+void OnDragTimer(HWND hwnd, EditState& s) {
+    if (s.dragging && PastAnEdge(hwnd, s.dragX))
+        MoveCaret(hwnd, s, DragIndex(hwnd, s, s.dragX), true);
+    else
+        StopDragTimer(hwnd, s);
+}
+
 void OnButtonDown(HWND hwnd, WPARAM keys, LPARAM lp, bool doubleClick) {
     if (GetFocus() != hwnd) SetFocus(hwnd);
     EditState* s = States().Find(hwnd);
@@ -350,6 +380,7 @@ void OnButtonDown(HWND hwnd, WPARAM keys, LPARAM lp, bool doubleClick) {
 }
 
 void EndDrag(HWND hwnd, EditState& s) {
+    StopDragTimer(hwnd, s);
     if (!s.dragging) return;
     s.dragging = false;
     if (GetCapture() == hwnd) ReleaseCapture();
@@ -433,11 +464,20 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONDOWN: OnButtonDown(hwnd, wp, lp, false); return 0;
         case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, wp, lp, true); return 0;
         case WM_MOUSEMOVE:
-            if (s.dragging) MoveCaret(hwnd, s, DragIndex(hwnd, s, GET_X_LPARAM(lp)), true);
+            if (s.dragging) OnDragMove(hwnd, s, GET_X_LPARAM(lp));
             return 0;
+        case WM_TIMER:
+            if (wp == kDragScrollTimer) {
+                OnDragTimer(hwnd, s);
+                return 0;
+            }
+            break;
         case WM_LBUTTONUP: EndDrag(hwnd, s); return 0;
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lp) != hwnd) s.dragging = false;
+            if (reinterpret_cast<HWND>(lp) != hwnd) {
+                s.dragging = false;
+                StopDragTimer(hwnd, s);
+            }
             return 0;
         case WM_CANCELMODE: EndDrag(hwnd, s); return 0;
         case WM_COPY: Copy(s); return 0;
@@ -475,6 +515,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return DefWindowProc(hwnd, msg, wp, lp);
         }
         case WM_NCDESTROY:
+            if (EditState* s = States().Find(hwnd)) StopDragTimer(hwnd, *s);
             States().Erase(hwnd);
             return DefWindowProc(hwnd, msg, wp, lp);
         default:
