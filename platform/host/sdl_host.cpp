@@ -129,11 +129,11 @@ public:
         SDL_ShowWindow(s->window);
         // The pixels were pushed while hidden; show them without waiting for an expose.
         SDL_UpdateWindowSurface(s->window);
-        if (activate) SDL_RaiseWindow(s->window);
+        if (activate) Focus(s);
     }
 
     void Raise(SurfaceId id) override {
-        if (Surface* s = Find(id)) SDL_RaiseWindow(s->window);
+        if (Surface* s = Find(id)) Focus(s);
     }
     void Minimize(SurfaceId id) override {
         if (Surface* s = Find(id)) SDL_MinimizeWindow(s->window);
@@ -220,6 +220,13 @@ public:
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
 
 private:
+    // Raises the window and gives it the keyboard: without a window manager
+    // nobody else would, e.g. when a menu or a message box goes away.
+    static void Focus(Surface* s) {
+        SDL_RaiseWindow(s->window);
+        if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(s->window);
+    }
+
     Surface* Find(SurfaceId id) {
         auto it = surfaces_.find(id);
         return it == surfaces_.end() ? nullptr : it->second.get();

@@ -41,8 +41,9 @@ bool Transparent(Window* w, POINT screen) {
 // Deepest visible, enabled, non-transparent window of `w`'s children under
 // `pt` (w's client coordinates); `w` itself when none.
 Window* ChildAt(Window* w, POINT pt, POINT screen) {
-    std::vector<HWND> kids = w->children;
-    for (HWND c : kids) {
+    // By index, without a copy: this runs for every pointer move.
+    for (std::size_t i = 0; i < w->children.size(); ++i) {
+        HWND c = w->children[i];
         Window* cw = Get(c);
         if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
         if (!Contains(cw->rect, pt) || Transparent(cw, screen)) continue;
@@ -255,6 +256,36 @@ void RouteText(const host::Event& ev) {
 bool InSubtree(HWND root, HWND h) { return h && (h == root || IsChild(root, h)); }
 
 }  // namespace
+
+void MoveWithKeyboard(HWND top) {
+    Window* w = Get(top);
+    if (!w || !w->top) return;
+    CancelModeForModal();
+    const RECT start = w->rect;
+    for (;;) {
+        PaintAll();
+        PresentAll();
+        host::Event ev;
+        if (!Host().WaitEvent(&ev, -1)) continue;
+        if (!(w = Get(top))) return;
+        if (ev.type == host::EventType::MouseDown || ev.type == host::EventType::Quit) break;
+        if (ev.type == host::EventType::Exposed || ev.type == host::EventType::Moved) {
+            RouteEvent(ev);
+            continue;
+        }
+        if (ev.type != host::EventType::KeyDown) continue;
+        int step = (ev.mods & host::kModCtrl) ? 1 : 8;
+        int dx = ev.vk == VK_LEFT ? -step : ev.vk == VK_RIGHT ? step : 0;
+        int dy = ev.vk == VK_UP ? -step : ev.vk == VK_DOWN ? step : 0;
+        if (ev.vk == VK_RETURN) break;
+        if (ev.vk == VK_ESCAPE) {
+            SetWindowPos(top, nullptr, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        if (dx || dy)
+            SetWindowPos(top, nullptr, w->rect.left + dx, w->rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
 
 void TrackCloseBox(HWND top) {
     Window* w = Get(top);

@@ -148,6 +148,7 @@ RECT CloseBoxRect(const Window* top);
 RECT IconRect(const Window* top);
 RECT CaptionRect(const Window* top);
 void UpdateHostDragArea(Window* top);
+void MoveWithKeyboard(HWND top);  // input.cpp: arrows move, Return keeps, Escape restores
 void TrackCloseBox(HWND top);  // input.cpp: the close box follows the pointer until release
 
 // --- Menus (menu.cpp) -----------------------------------------------------------

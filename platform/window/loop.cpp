@@ -5,10 +5,7 @@
 #include "platform/host/memory_host.h"
 #include "platform/window/internal.h"
 
-#if __has_include("platform/window/controls/standard_controls.h")
 #include "platform/window/controls/standard_controls.h"
-#define QUORVANE_HAVE_STANDARD_CONTROLS 1
-#endif
 
 namespace win {
 namespace {
@@ -48,9 +45,7 @@ void RegisterBuiltinClasses() {
     L().registered = true;
     RegisterDialogClass();
     RegisterMenuClass();
-#ifdef QUORVANE_HAVE_STANDARD_CONTROLS
     RegisterStandardControls();
-#endif
 }
 
 void InstallHost(std::unique_ptr<host::Host> h) {

@@ -624,6 +624,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                 }
                 ActivateTopLevel(next, false);
             }
+            // The host's keyboard focus goes back to the active window (a menu
+            // or box that took it is gone).
+            if (Window* a = Get(GetActiveWindow()); a && a->top->surface && (a->style & WS_VISIBLE))
+                Host().Raise(a->top->surface);
         }
         return was;
     }
@@ -855,6 +859,10 @@ LRESULT DefSysCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
         OpenSystemMenu(top->handle, top->rect.left + ir.left, top->rect.top + CaptionRect(top).bottom);
         return 0;
     }
+    case SC_MOVE:
+        // The memory host has no user to move anything.
+        if (!Host().IsMemory()) MoveWithKeyboard(top->handle);
+        return 0;
     case SC_MINIMIZE:
         if (top->top && top->top->surface) Host().Minimize(top->top->surface);
         return 0;
