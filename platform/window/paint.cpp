@@ -155,9 +155,14 @@ bool PaintTree(HWND h) {
             if (cw && (cw->style & WS_VISIBLE)) CoveredByParent(cw, area, erase);
         }
     }
-    // Bottom sibling first, so the first child (top of the z-order) ends on top.
-    std::vector<HWND> kids = w->children;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) painted |= PaintTree(*it);
+    // Bottom sibling first, so the first child (top of the z-order) ends on
+    // top. By index, without copying the list: a paint may destroy windows,
+    // and this runs for every frame.
+    for (std::size_t i = w->children.size(); i-- > 0;) {
+        if (!(w = Get(h))) break;
+        if (i >= w->children.size()) continue;
+        painted |= PaintTree(w->children[i]);
+    }
     return painted;
 }
 
@@ -215,9 +220,9 @@ bool AnythingToPaint() {
 void PaintAll() {
     for (int pass = 0; pass < 8; ++pass) {
         P().pending = false;
-        std::vector<HWND> tops = TopLevels();
         bool any = false;
-        for (auto it = tops.rbegin(); it != tops.rend(); ++it) any |= PaintTree(*it);
+        for (std::size_t i = TopLevels().size(); i-- > 0;)
+            if (i < TopLevels().size()) any |= PaintTree(TopLevels()[i]);
         if (!any) break;
     }
     P().pending = false;
