@@ -273,6 +273,69 @@ TEST_F(DialogTest, NestedModalRunsReturnTheFocusToWhereItWas) {
     EXPECT_EQ(test::MessageBoxes().at(0).result, IDCANCEL);
 }
 
+// A 24-bit BMP file of one colour, as a resource would hold it.
+std::vector<std::uint8_t> SolidBmp(int w, int h, std::uint32_t rgb) {
+    const int row = (w * 3 + 3) & ~3;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
+    std::vector<std::uint8_t> f(size, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    f[26] = 1;
+    f[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t at = 54 + static_cast<std::size_t>(y * row + x * 3);
+            f[at] = static_cast<std::uint8_t>(rgb);
+            f[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            f[at + 2] = static_cast<std::uint8_t>(rgb >> 16);
+        }
+    return f;
+}
+
+TEST_F(DialogTest, PictureStaticsGetTheirBitmapAtItsOwnSizeAndTheDialogReleasesIt) {
+    static const std::vector<std::uint8_t> bmp = SolidBmp(30, 20, 0x00FF00);
+    res::RegisterBitmap(9201, bmp);
+    res::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    t.cx = 100;
+    t.cy = 60;
+    t.title = "Picture";
+    t.fontFace = "MS Sans Serif";
+    res::DialogItemTemplate pic;
+    pic.className = "STATIC";
+    pic.imageId = 9201;
+    pic.id = 50;
+    pic.style = WS_CHILD | WS_VISIBLE | SS_BITMAP;
+    pic.x = 10;
+    pic.y = 10;
+    pic.cx = 60;  // the template's size gives way to the picture's
+    pic.cy = 30;
+    t.items = {pic};
+    res::RegisterDialog(9200, t);
+    const int before = GdiLiveObjectCount();
+    Script s;
+    test::WhenIdle([] {
+        HWND p = GetDlgItem(Dlg("Picture"), 50);
+        RECT r;
+        GetClientRect(p, &r);
+        EXPECT_EQ(r.right, 30);
+        EXPECT_EQ(r.bottom, 20);
+        EXPECT_NE(SendMessage(p, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        EXPECT_EQ(test::ClientPixel(p, 29, 19), 0x00FF00u);
+        test::KeyPress(VK_ESCAPE);
+    });
+    RunModal(9200, s);
+    EXPECT_EQ(GdiLiveObjectCount(), before);
+}
+
 TEST_F(DialogTest, AModalLoopLeftWithoutScriptFailsTheTestInsteadOfHanging) {
     static Script s;  // the failure checker takes no locals
     static INT_PTR result = 0;
