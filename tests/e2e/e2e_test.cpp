@@ -62,7 +62,7 @@ bool Have(const std::string& tool) {
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          int keepFd = -1) {
+          int keepFd = -1, const std::string& errorLog = "/dev/null") {
         std::vector<std::string> envStrings;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -78,7 +78,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         (void)keepFd;  // inherited as it is (not close-on-exec)
         if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             m_pid = -1;
@@ -187,7 +187,8 @@ protected:
             std::map<std::string, std::string>{{"DISPLAY", m_x->Display()},
                                                {"HOME", m_home},
                                                {"XDG_CONFIG_HOME", m_home + "/config"},
-                                               {"LSAN_OPTIONS", "suppressions=" QUORVANE_LSAN_SUPPRESSIONS}});
+                                               {"LSAN_OPTIONS", "suppressions=" QUORVANE_LSAN_SUPPRESSIONS}},
+            -1, m_home + "/stderr.log");
         EXPECT_TRUE(m_program->Started());
         std::string window = FindWindow(kTitle);
         return window;
@@ -205,7 +206,16 @@ protected:
         ids >> id;
         return id;
     }
-    std::optional<int> WaitExit() { return m_program->WaitExit(); }
+    // A run that ends badly shows what the program wrote to its error output.
+    std::optional<int> WaitExit() {
+        const std::optional<int> code = m_program->WaitExit();
+        if (code != 0) {
+            std::ifstream log(m_home + "/stderr.log");
+            std::cerr << "program exit " << (code ? std::to_string(*code) : "none") << "; its stderr:\n"
+                      << log.rdbuf() << "\n";
+        }
+        return code;
+    }
 
     Geometry GeometryOf(const std::string& window) {
         std::istringstream out(Xdotool("getwindowgeometry --shell " + window));
