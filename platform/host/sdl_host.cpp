@@ -2,6 +2,12 @@
 // draws, a hit-test callback so the drawn caption drags the window, pixels
 // pushed through the window surface (no renderer), input translated to the
 // layer's events.
+//
+// HiDPI: the layer always works in 96-DPI pixels. With an interface scale k
+// above 1 every window is k times its size on screen, each of its pixels
+// shown as a k x k block, and every position the host reports (pointer,
+// window moves, screen and work area) is divided by k, so every look and
+// every pixel rule stays exactly as at 96 DPI.
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,8 +15,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/scale.h"
+#ifdef QUORVANE_HAVE_X11
+#include "platform/host/x_resources.h"
+#endif
 #include "platform/window/user.h"
 
 namespace host {
@@ -19,15 +31,20 @@ namespace {
 struct Surface {
     SDL_Window* window = nullptr;
     SurfaceKind kind = SurfaceKind::Dialog;
-    RECT caption{}, except1{}, except2{};
-    int width = 0, height = 0;
+    RECT caption{}, except1{}, except2{};  // 96-DPI window coordinates
+    int width = 0, height = 0;             // 96-DPI size
+    int scale = 1;
 };
 
 bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void* data) {
+// Screen pixels to 96-DPI pixels, rounding down (also left of and above 0).
+int Unscale(int v, int k) { return v >= 0 ? v / k : -((-v + k - 1) / k); }
+
+SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* pt, void* data) {
     auto* s = static_cast<Surface*>(data);
-    if (In(s->caption, p->x, p->y) && !In(s->except1, p->x, p->y) && !In(s->except2, p->x, p->y))
+    const SDL_Point p{Unscale(pt->x, s->scale), Unscale(pt->y, s->scale)};
+    if (In(s->caption, p.x, p.y) && !In(s->except1, p.x, p.y) && !In(s->except2, p.x, p.y))
         return SDL_HITTEST_DRAGGABLE;
     return SDL_HITTEST_NORMAL;
 }
@@ -68,6 +85,20 @@ unsigned Mods() {
     return r;
 }
 
+// Each of `width` pixels of `src` becomes a k x k block at `dst`; `pitch`
+// in bytes. Plain loops over whole rows, which the compiler vectorises.
+void EnlargeRow(const std::uint32_t* src, int width, int k, std::uint8_t* dst, int pitch) {
+    auto* row = reinterpret_cast<std::uint32_t*>(dst);
+    if (k == 2) {
+        for (int x = 0; x < width; ++x) row[2 * x] = row[2 * x + 1] = src[x];
+    } else {
+        for (int x = 0; x < width; ++x)
+            for (int i = 0; i < k; ++i) row[x * k + i] = src[x];
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width) * k * 4;
+    for (int r = 1; r < k; ++r) std::memcpy(dst + static_cast<std::size_t>(r) * pitch, dst, bytes);
+}
+
 unsigned Buttons(Uint32 state) {
     unsigned r = 0;
     if (state & SDL_BUTTON_LMASK) r |= kButtonLeft;
@@ -78,6 +109,8 @@ unsigned Buttons(Uint32 state) {
 
 class SdlHost final : public Host {
 public:
+    explicit SdlHost(int scale) : scale_(scale) {}
+
     ~SdlHost() override {
         for (auto& [id, s] : surfaces_)
             if (s->window) SDL_DestroyWindow(s->window);
@@ -88,13 +121,16 @@ public:
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (d.kind != SurfaceKind::Main) flags |= SDL_WINDOW_SKIP_TASKBAR;
         if (d.kind == SurfaceKind::Menu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP;
-        SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.x, d.y, std::max(1, d.width), std::max(1, d.height), flags);
+        const int k = scale_;
+        SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.x * k, d.y * k, std::max(1, d.width) * k,
+                                         std::max(1, d.height) * k, flags);
         if (!w) return 0;
         auto s = std::make_unique<Surface>();
         s->window = w;
         s->kind = d.kind;
         s->width = d.width;
         s->height = d.height;
+        s->scale = k;
         SDL_SetWindowHitTest(w, HitTest, s.get());
         SurfaceId id = next_++;
         byWindow_[SDL_GetWindowID(w)] = id;
@@ -113,8 +149,9 @@ public:
     void SetBounds(SurfaceId id, int x, int y, int w, int h) override {
         Surface* s = Find(id);
         if (!s) return;
-        SDL_SetWindowPosition(s->window, x, y);
-        if (w != s->width || h != s->height) SDL_SetWindowSize(s->window, w, h);
+        const int k = scale_;
+        SDL_SetWindowPosition(s->window, x * k, y * k);
+        if (w != s->width || h != s->height) SDL_SetWindowSize(s->window, std::max(1, w) * k, std::max(1, h) * k);
         s->width = w;
         s->height = h;
     }
@@ -165,10 +202,15 @@ public:
         if (!s) return;
         SDL_Surface* ws = SDL_GetWindowSurface(s->window);
         if (!ws) return;
+        const int k = scale_;
         int x0 = std::max<int>(0, dirty.left), y0 = std::max<int>(0, dirty.top);
-        int x1 = std::min({static_cast<int>(dirty.right), w, ws->w});
-        int y1 = std::min({static_cast<int>(dirty.bottom), h, ws->h});
+        int x1 = std::min({static_cast<int>(dirty.right), w, ws->w / k});
+        int y1 = std::min({static_cast<int>(dirty.bottom), h, ws->h / k});
         if (x1 <= x0 || y1 <= y0) return;
+        if (k > 1) {
+            PresentEnlarged(s, ws, px, pitch, x0, y0, x1, y1);
+            return;
+        }
         if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
         const std::uint32_t* src = px + static_cast<std::size_t>(y0) * pitch + x0;
         auto* dst = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::size_t>(y0) * ws->pitch + x0 * 4;
@@ -210,12 +252,13 @@ public:
     RECT WorkArea() override {
         SDL_Rect r;
         if (SDL_GetDisplayUsableBounds(0, &r) != 0) return RECT{0, 0, 1024, 768};
-        return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+        const int k = scale_;
+        return RECT{Unscale(r.x, k), Unscale(r.y, k), Unscale(r.x + r.w, k), Unscale(r.y + r.h, k)};
     }
     SIZE ScreenSize() override {
         SDL_Rect r;
         if (SDL_GetDisplayBounds(0, &r) != 0) return SIZE{1024, 768};
-        return SIZE{r.w, r.h};
+        return SIZE{r.w / scale_, r.h / scale_};
     }
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
 
@@ -225,6 +268,38 @@ private:
     static void Focus(Surface* s) {
         SDL_RaiseWindow(s->window);
         if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(s->window);
+    }
+
+    // The dirty rectangle (96-DPI, already clipped) enlarged into the window
+    // surface: straight into it when it holds 32-bit pixels like ours,
+    // through one conversion otherwise.
+    void PresentEnlarged(Surface* s, SDL_Surface* ws, const std::uint32_t* px, int pitch, int x0, int y0, int x1,
+                         int y1) {
+        const int k = scale_, width = x1 - x0, height = y1 - y0;
+        const bool same = ws->format->format == SDL_PIXELFORMAT_RGB888 ||
+                          ws->format->format == SDL_PIXELFORMAT_ARGB8888;
+        if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+        const std::uint32_t* src = px + static_cast<std::size_t>(y0) * pitch + x0;
+        if (same) {
+            auto* dst = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::size_t>(y0) * k * ws->pitch +
+                        static_cast<std::size_t>(x0) * k * 4;
+            for (int y = 0; y < height; ++y, src += pitch, dst += static_cast<std::size_t>(k) * ws->pitch)
+                EnlargeRow(src, width, k, dst, ws->pitch);
+        } else {
+            const int rowBytes = width * k * 4;
+            enlarged_.resize(static_cast<std::size_t>(width) * k * height * k);
+            auto* dst = reinterpret_cast<std::uint8_t*>(enlarged_.data());
+            for (int y = 0; y < height; ++y, src += pitch, dst += static_cast<std::size_t>(k) * rowBytes)
+                EnlargeRow(src, width, k, dst, rowBytes);
+            SDL_ConvertPixels(width * k, height * k, SDL_PIXELFORMAT_RGB888, enlarged_.data(), rowBytes,
+                              ws->format->format,
+                              static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::size_t>(y0) * k * ws->pitch +
+                                  static_cast<std::size_t>(x0) * k * ws->format->BytesPerPixel,
+                              ws->pitch);
+        }
+        if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+        SDL_Rect r{x0 * k, y0 * k, width * k, height * k};
+        SDL_UpdateWindowSurfaceRects(s->window, &r, 1);
     }
 
     Surface* Find(SurfaceId id) {
@@ -237,12 +312,12 @@ private:
         return it == byWindow_.end() ? 0 : it->second;
     }
 
-    // Window-relative pointer position to screen coordinates.
+    // Window-relative pointer position to 96-DPI screen coordinates.
     void ToScreen(SurfaceId id, int x, int y, Event* ev) {
         int wx = 0, wy = 0;
         if (Surface* s = Find(id)) SDL_GetWindowPosition(s->window, &wx, &wy);
-        ev->x = wx + x;
-        ev->y = wy + y;
+        ev->x = Unscale(wx + x, scale_);
+        ev->y = Unscale(wy + y, scale_);
     }
 
     bool Translate(const SDL_Event& e, Event* ev) {
@@ -270,6 +345,8 @@ private:
             ev->type = EventType::MouseWheel;
             ev->surface = IdOf(e.wheel.windowID);
             SDL_GetGlobalMouseState(&ev->x, &ev->y);
+            ev->x = Unscale(ev->x, scale_);
+            ev->y = Unscale(ev->y, scale_);
             ev->wheel = e.wheel.y;
             return e.wheel.y != 0;
         }
@@ -292,8 +369,8 @@ private:
             case SDL_WINDOWEVENT_FOCUS_LOST: ev->type = EventType::FocusLost; return true;
             case SDL_WINDOWEVENT_MOVED:
                 ev->type = EventType::Moved;
-                ev->x = e.window.data1;
-                ev->y = e.window.data2;
+                ev->x = Unscale(e.window.data1, scale_);
+                ev->y = Unscale(e.window.data2, scale_);
                 return true;
             case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
             default: return false;
@@ -303,10 +380,23 @@ private:
         }
     }
 
+    const int scale_;
     std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
     std::map<Uint32, SurfaceId> byWindow_;
+    std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
     SurfaceId next_ = 1;
 };
+
+// GDK_SCALE decides alone when it names a scale; only otherwise is the X
+// server asked for the desktop's DPI.
+int DesktopScale() {
+    if (const int scale = GdkScale(std::getenv("GDK_SCALE"))) return scale;
+#ifdef QUORVANE_HAVE_X11
+    return InterfaceScale(nullptr, DesktopXResources().c_str());
+#else
+    return 1;
+#endif
+}
 
 }  // namespace
 
@@ -321,7 +411,7 @@ std::unique_ptr<Host> CreateSdlHost() {
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_StartTextInput();
-    return std::make_unique<SdlHost>();
+    return std::make_unique<SdlHost>(DesktopScale());
 }
 
 }  // namespace host

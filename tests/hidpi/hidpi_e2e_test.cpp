@@ -1,0 +1,251 @@
+// The interface scale on a real display: the program under its own Xvfb,
+// once at scale 1 and once at GDK_SCALE=2. At scale 2 the window is exactly
+// twice as large and, sampled down by two, shows the scale-1 pixels exactly;
+// a click lands on the same control at both scales. Without GDK_SCALE the
+// desktop's Xft.dpi sets the scale. Skips itself when Xvfb, xdotool, xprop or
+// ImageMagick is missing; screenshots stay in the build's artifacts folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kTitle = "Quorvane V1.0.2";
+// The "74 min" radio button's centre in window pixels at 96 DPI: the
+// template's 95,44,42,12 dialog units at 6x13, inside the 3-pixel frame and
+// the 22-pixel caption.
+constexpr int kRadio74X = 3 + 142 + 31, kRadio74Y = 22 + 71 + 9;
+
+std::string Shell(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    const int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+bool Have(const std::string& tool) {
+    int status = 0;
+    Shell("command -v " + tool + " >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
+// A child process, ended by its id when the object goes.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+        std::vector<std::string> envStrings;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!env.count(entry.substr(0, entry.find('=')))) envStrings.push_back(entry);
+        }
+        for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (auto& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        int status;
+        ::waitpid(m_pid, &status, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool Started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class HiDpi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "convert", "compare"})
+            if (!Have(tool)) GTEST_SKIP() << tool << " is not installed: end-to-end test skipped";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        // Room for the calculator at scale 2 (986x898); no reset between
+        // clients, so resources set on the root window stay.
+        m_server = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0",
+                                     "2048x1536x24", "-nolisten", "tcp"},
+            std::map<std::string, std::string>{});
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        m_display = ":" + number;
+
+        char pattern[] = "/tmp/quorvane-hidpi-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_home = pattern;
+        m_artifacts = std::string(QUORVANE_ARTIFACTS) + "/hidpi";
+        std::filesystem::create_directories(m_artifacts);
+        // The pointer starts in the middle of the screen, over the window.
+        Xdotool("mousemove 0 0");
+    }
+    void TearDown() override {
+        m_program.reset();
+        m_server.reset();
+        std::error_code ignored;
+        if (!m_home.empty()) std::filesystem::remove_all(m_home, ignored);
+    }
+
+    std::string X(const std::string& args, int* status = nullptr) {
+        return Shell("DISPLAY=" + m_display + " " + args, status);
+    }
+    std::string Xdotool(const std::string& args) { return X("timeout 10 xdotool " + args); }
+
+    // Starts the program with GDK_SCALE=`scale` (0: empty, so the desktop's
+    // DPI decides) and returns its window id.
+    std::string Start(int scale) {
+        m_program.reset();
+        m_program = std::make_unique<Child>(std::vector<std::string>{QUORVANE_PROGRAM},
+                                            std::map<std::string, std::string>{
+                                                {"DISPLAY", m_display},
+                                                {"HOME", m_home},
+                                                {"XDG_CONFIG_HOME", m_home + "/config"},
+                                                {"GDK_SCALE", scale ? std::to_string(scale) : ""},
+                                            });
+        EXPECT_TRUE(m_program->Started());
+        std::istringstream ids(Xdotool("search --sync --onlyvisible --name '^" + kTitle + "$'"));
+        std::string id;
+        ids >> id;
+        return id;
+    }
+    void Stop() { m_program.reset(); }
+
+    Geometry GeometryOf(const std::string& window) {
+        Geometry g;
+        std::istringstream in(Xdotool("getwindowgeometry --shell " + window));
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X") g.x = value;
+            if (key == "Y") g.y = value;
+            if (key == "WIDTH") g.width = value;
+            if (key == "HEIGHT") g.height = value;
+        }
+        return g;
+    }
+
+    // The window's pixels once two screenshots in a row agree (painting is
+    // done), saved as <name>.png; returns the path.
+    std::string Screenshot(const std::string& window, const std::string& name) {
+        const std::string path = m_artifacts + "/" + name + ".png";
+        const std::string previous = m_artifacts + "/" + name + "-previous.png";
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(150ms);
+            X("import -window " + window + " " + path);
+            if (i > 0 && Differing(path, previous) == "0") break;
+            std::filesystem::copy_file(path, previous, std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(previous);
+        return path;
+    }
+
+    // compare -metric AE: the number of differing pixels, as text.
+    std::string Differing(const std::string& a, const std::string& b) {
+        std::string out = Shell("compare -metric AE " + a + " " + b + " null: 2>&1");
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+        return out;
+    }
+
+    std::string Half(const std::string& path) {
+        const std::string half = path.substr(0, path.size() - 4) + "-half.png";
+        Shell("convert " + path + " -sample 50% " + half);
+        return half;
+    }
+
+    void ClickAt(const std::string& window, int x, int y) {
+        Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        Xdotool("mousemove 0 0");
+    }
+
+    std::unique_ptr<Child> m_server;
+    std::unique_ptr<Child> m_program;
+    std::string m_display;
+    std::string m_home;
+    std::string m_artifacts;
+};
+
+TEST_F(HiDpi, ScaleTwoIsScaleOneEnlargedPixelForPixel) {
+    const std::string one = Start(1);
+    ASSERT_FALSE(one.empty());
+    const Geometry g1 = GeometryOf(one);
+    const std::string shot1 = Screenshot(one, "scale1");
+    ClickAt(one, kRadio74X, kRadio74Y);
+    const std::string clicked1 = Screenshot(one, "scale1-clicked");
+    Stop();
+
+    const std::string two = Start(2);
+    ASSERT_FALSE(two.empty());
+    const Geometry g2 = GeometryOf(two);
+    EXPECT_EQ(g2.width, 2 * g1.width);
+    EXPECT_EQ(g2.height, 2 * g1.height);
+    const std::string shot2 = Screenshot(two, "scale2");
+    EXPECT_EQ(Differing(shot1, Half(shot2)), "0") << "see " << m_artifacts;
+    EXPECT_NE(Differing(shot1, clicked1), "0") << "the click on 74 min changed nothing";
+
+    // The pointer is scaled back: the click at twice the place hits the same control.
+    ClickAt(two, 2 * kRadio74X + 1, 2 * kRadio74Y + 1);
+    const std::string clicked2 = Screenshot(two, "scale2-clicked");
+    EXPECT_EQ(Differing(clicked1, Half(clicked2)), "0") << "see " << m_artifacts;
+}
+
+TEST_F(HiDpi, XftDpiSetsTheScaleUnlessGdkScaleNamesOne) {
+    X("xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: 192'");
+    std::string window = Start(0);
+    ASSERT_FALSE(window.empty());
+    const Geometry fromDpi = GeometryOf(window);
+    Stop();
+    window = Start(1);
+    ASSERT_FALSE(window.empty());
+    const Geometry one = GeometryOf(window);
+    EXPECT_EQ(fromDpi.width, 2 * one.width);
+    EXPECT_EQ(fromDpi.height, 2 * one.height);
+}
+
+}  // namespace
