@@ -410,6 +410,9 @@ std::unique_ptr<Host> CreateSdlHost() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+#ifdef QUORVANE_HAVE_X11
+    SurviveXProtocolErrors();
+#endif
     SDL_StartTextInput();
     return std::make_unique<SdlHost>(DesktopScale());
 }

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace host {
@@ -17,5 +18,16 @@ std::string DesktopXResources() {
     XCloseDisplay(dpy);
     return resources;
 }
+
+namespace {
+int ReportXError(Display* dpy, XErrorEvent* e) {
+    char text[128] = {};
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "quorvane: X error ignored: %s (request %d)\n", text, e->request_code);
+    return 0;
+}
+}  // namespace
+
+void SurviveXProtocolErrors() { XSetErrorHandler(ReportXError); }
 
 }  // namespace host
