@@ -26,8 +26,7 @@
 #include "platform/resources/resources.h"
 #include "res/resource.h"
 #include "res/resources.h"
-
-extern char** environ;
+#include "tests/e2e/x_session.h"
 
 namespace {
 
@@ -37,109 +36,7 @@ constexpr int kClientWidth = 487, kClientHeight = 424;
 const std::string kTitle = "Quorvane V1.0.2";
 const std::string kAboutTitle = "About Quorvane";
 
-void Pause(std::chrono::milliseconds ms = 250ms) { std::this_thread::sleep_for(ms); }
-
-// A shell command's standard output; `status` gets its exit status.
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-bool Have(const std::string& tool) {
-    int status = 0;
-    Shell("command -v " + tool + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
-// A child process of this test, ended by its id when the object goes.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          int keepFd = -1, const std::string& errorLog = "/dev/null") {
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!env.count(entry.substr(0, entry.find('=')))) envStrings.push_back(entry);
-        }
-        for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (auto& e : envStrings) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        (void)keepFd;  // inherited as it is (not close-on-exec)
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGTERM);
-            int status;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    // The exit code once the process has ended within `timeout`.
-    std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5000ms) {
-        if (m_exited) return m_code;
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exited = true;
-                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return m_code;
-            }
-            Pause(20ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
-    int m_code = -1;
-};
-
-// An X server of our own; the display number comes from Xvfb itself.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        m_server = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{}, fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) m_display = ":" + number;
-    }
-    const std::string& Display() const { return m_display; }
-
-private:
-    std::unique_ptr<Child> m_server;
-    std::string m_display;
-};
+using namespace e2e;
 
 struct Point {
     int x = 0, y = 0;

@@ -24,9 +24,13 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/e2e/x_session.h"
 
 namespace {
+
+using e2e::Child;
+using e2e::Have;
+using e2e::Shell;
 
 using namespace std::chrono_literals;
 
@@ -35,60 +39,6 @@ const std::string kTitle = "Quorvane V1.0.2";
 // template's 95,44,42,12 dialog units at 6x13, inside the 3-pixel frame and
 // the 22-pixel caption.
 constexpr int kRadio74X = 3 + 142 + 31, kRadio74Y = 22 + 71 + 9;
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-bool Have(const std::string& tool) {
-    int status = 0;
-    Shell("command -v " + tool + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
-// A child process, ended by its id when the object goes.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!env.count(entry.substr(0, entry.find('=')))) envStrings.push_back(entry);
-        }
-        for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (auto& e : envStrings) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        int status;
-        ::waitpid(m_pid, &status, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool Started() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -99,21 +49,11 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "convert", "compare"})
             if (!Have(tool)) GTEST_SKIP() << tool << " is not installed: end-to-end test skipped";
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
         // Room for the calculator at scale 2 (986x898); no reset between
         // clients, so resources set on the root window stay.
-        m_server = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0",
-                                     "2048x1536x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{});
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        m_display = ":" + number;
+        m_server = std::make_unique<e2e::XServer>("2048x1536x24", std::vector<std::string>{"-noreset"});
+        m_display = m_server->Display();
+        ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
 
         char pattern[] = "/tmp/quorvane-hidpi-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -204,7 +144,7 @@ protected:
         Xdotool("mousemove 0 0");
     }
 
-    std::unique_ptr<Child> m_server;
+    std::unique_ptr<e2e::XServer> m_server;
     std::unique_ptr<Child> m_program;
     std::string m_display;
     std::string m_home;
