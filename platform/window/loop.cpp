@@ -192,6 +192,9 @@ void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::func
             continue;
         }
         if (done()) break;
+        // A program that lives in modal loops never reaches GetMessage's idle
+        // point: free destroyed windows here too (only when no message is in flight).
+        CollectGarbage();
         if (Host().IsMemory()) {
             if (RunIdleStep()) continue;
             if (watchdogFired++ > 0) break;  // the cancel did not end it: give up rather than hang
