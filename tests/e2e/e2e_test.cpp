@@ -42,10 +42,6 @@ struct Point {
     int x = 0, y = 0;
 };
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // A screenshot of the whole screen, 0x00RRGGBB.
 struct Shot {
     int width = 0, height = 0;
@@ -115,20 +111,7 @@ protected:
     }
 
     Geometry GeometryOf(const std::string& window) {
-        std::istringstream out(Xdotool("getwindowgeometry --shell " + window));
-        Geometry g;
-        std::string line;
-        while (std::getline(out, line)) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") g.x = value;
-            if (key == "Y") g.y = value;
-            if (key == "WIDTH") g.width = value;
-            if (key == "HEIGHT") g.height = value;
-        }
-        return g;
+        return ParseGeometry(Xdotool("getwindowgeometry --shell " + window));
     }
     // The screen position of the calculator's client origin: our own frame is
     // as wide on the left, right and bottom, and the caption adds to the top.

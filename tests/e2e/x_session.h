@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,5 +132,27 @@ private:
     std::unique_ptr<Child> m_server;
     std::string m_display;
 };
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The output of `xdotool getwindowgeometry --shell`.
+inline Geometry ParseGeometry(const std::string& shellOutput) {
+    Geometry g;
+    std::istringstream in(shellOutput);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.x = value;
+        if (key == "Y") g.y = value;
+        if (key == "WIDTH") g.width = value;
+        if (key == "HEIGHT") g.height = value;
+    }
+    return g;
+}
 
 }  // namespace e2e

@@ -29,6 +29,8 @@
 namespace {
 
 using e2e::Child;
+using e2e::Geometry;
+using e2e::ParseGeometry;
 using e2e::Have;
 using e2e::Shell;
 
@@ -39,10 +41,6 @@ const std::string kTitle = "Quorvane V1.0.2";
 // template's 95,44,42,12 dialog units at 6x13, inside the 3-pixel frame and
 // the 22-pixel caption.
 constexpr int kRadio74X = 3 + 142 + 31, kRadio74Y = 22 + 71 + 9;
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 class HiDpi : public ::testing::Test {
 protected:
@@ -95,20 +93,7 @@ protected:
     void Stop() { m_program.reset(); }
 
     Geometry GeometryOf(const std::string& window) {
-        Geometry g;
-        std::istringstream in(Xdotool("getwindowgeometry --shell " + window));
-        std::string line;
-        while (std::getline(in, line)) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") g.x = value;
-            if (key == "Y") g.y = value;
-            if (key == "WIDTH") g.width = value;
-            if (key == "HEIGHT") g.height = value;
-        }
-        return g;
+        return ParseGeometry(Xdotool("getwindowgeometry --shell " + window));
     }
 
     // The window's pixels once two screenshots in a row agree (painting is

@@ -31,6 +31,7 @@
 #include "platform/host/test_driver.h"
 #include "res/resource.h"
 #include "res/resources.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -67,30 +68,7 @@ private:
     std::uint64_t m_state;
 };
 
-// XDG_CONFIG_HOME pointed at a fresh folder for the object's life.
-class TempConfigHome {
-public:
-    TempConfigHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-soak-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-        if (const char* old = ::getenv("XDG_CONFIG_HOME")) m_old = old;
-        ::setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
-    }
-    ~TempConfigHome() {
-        if (m_old)
-            ::setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempConfigHome(const TempConfigHome&) = delete;
-    TempConfigHome& operator=(const TempConfigHome&) = delete;
-
-private:
-    std::string m_path;
-    std::optional<std::string> m_old;
-};
+using app_test::TempConfigHome;
 
 enum class Context { Calculator, About, MessageBox, Menu, None };
 
