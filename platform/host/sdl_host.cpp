@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/quiet_start.h"
 #include "platform/host/scale.h"
 #ifdef QUORVANE_HAVE_X11
 #include "platform/host/x_resources.h"
@@ -409,6 +410,13 @@ std::unique_ptr<Host> CreateSdlHost() {
     // SIGINT and SIGTERM end the program as usual instead of becoming events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
+
+    // No input method and no session bus of SDL's own at start-up (see
+    // quiet_start.h); the environment is as it was once the host is made.
+    // A dialog does not hold off the screensaver.
+    const QuietStart quietStart;
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
 #ifdef QUORVANE_HAVE_X11
     SurviveXProtocolErrors();
