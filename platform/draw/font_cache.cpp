@@ -1,9 +1,11 @@
-// Face lookup (fontconfig), sizing and glyph rasterising (FreeType).
+// Face lookup (known paths, then fontconfig), sizing and glyph rasterising
+// (FreeType).
 #include "platform/draw/font_cache.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -13,51 +15,35 @@
 #include <memory>
 #include <optional>
 #include <strings.h>
-#include <sys/stat.h>
+
+#include "platform/draw/face_locator.h"
 
 namespace draw {
 namespace {
-
-constexpr const char* kWineFontDir = "/usr/share/wine/fonts";
-constexpr const char* kMsSansSerifFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-
-struct Match {
-    std::string file;
-    int index = 0;
-    bool bold = false;  // the face file itself is bold
-};
-
-bool Exists(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
 
 class FontSystem {
 public:
     FontSystem() {
         if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-        config_ = FcInitLoadConfigAndFonts();
-        // fontconfig does not index Wine's folder; its MS Sans Serif is the
-        // face the dialog templates were laid out for.
-        if (config_ && Exists(kMsSansSerifFile))
-            FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(kWineFontDir));
     }
     ~FontSystem() {
-        faces_.clear();
+        faces_.clear();  // their sizes go before the faces they belong to
+        for (auto& [path, face] : files_)
+            if (face) FT_Done_Face(face);
         if (library_) FT_Done_FreeType(library_);
-        if (config_) FcConfigDestroy(config_);
-        FcFini();
     }
 
     FaceSize* Resolve(const LOGFONT& lf);
 
 private:
-    std::optional<Match> Find(const std::string& family, bool bold, bool italic);
-    FaceSize* Open(const Match& m, const LOGFONT& lf, bool wantBold);
+    std::optional<FaceFile> Find(const std::string& family, bool bold, bool italic);
+    FaceSize* Open(const FaceFile& m, const LOGFONT& lf, bool wantBold);
+    FT_Face OpenFile(const FaceFile& m);
 
     FT_Library library_ = nullptr;
-    FcConfig* config_ = nullptr;
-    std::map<std::string, std::optional<Match>> matches_;
+    std::map<std::string, FT_Face> files_;  // one face per file, shared by its sizes
+    FaceLocator locator_;
+    std::map<std::string, std::optional<FaceFile>> matches_;
     std::map<std::string, std::unique_ptr<FaceSize>> faces_;
     std::unique_ptr<FaceSize> empty_;
 };
@@ -85,40 +71,10 @@ std::vector<std::string> Candidates(const std::string& face) {
     return {face, sans};
 }
 
-std::optional<Match> FontSystem::Find(const std::string& family, bool bold, bool italic) {
+std::optional<FaceFile> FontSystem::Find(const std::string& family, bool bold, bool italic) {
     const std::string key = family + (bold ? "|b" : "|r") + (italic ? "i" : "");
     if (auto it = matches_.find(key); it != matches_.end()) return it->second;
-    std::optional<Match> found;
-    if (config_) {
-        FcPattern* pat = FcPatternCreate();
-        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcConfigSubstitute(config_, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        FcPattern* m = FcFontMatch(config_, pat, &result);
-        FcPatternDestroy(pat);
-        if (m) {
-            // fontconfig always answers with something; only the family asked
-            // for counts, the caller moves on to its next candidate otherwise.
-            bool sameFamily = false;
-            FcChar8* name = nullptr;
-            for (int i = 0; FcPatternGetString(m, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-                if (Same(family, reinterpret_cast<const char*>(name))) sameFamily = true;
-            FcChar8* file = nullptr;
-            int index = 0, weight = FC_WEIGHT_REGULAR;
-            if (sameFamily && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-                FcPatternGetInteger(m, FC_INDEX, 0, &index);
-                FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
-                found = Match{reinterpret_cast<const char*>(file), index,
-                              weight >= FC_WEIGHT_DEMIBOLD};
-            }
-            FcPatternDestroy(m);
-        }
-    }
-    if (!found && Same(family, "MS Sans Serif") && Exists(kMsSansSerifFile))
-        found = Match{kMsSansSerifFile, 0, false};
+    std::optional<FaceFile> found = locator_.Find(family, bold, italic);
     matches_[key] = found;
     return found;
 }
@@ -137,16 +93,28 @@ int PickStrike(FT_Face face, const LOGFONT& lf, int em) {
     return best;
 }
 
-FaceSize* FontSystem::Open(const Match& m, const LOGFONT& lf, bool wantBold) {
+// The file's face, opened on first use; null when it cannot be read.
+FT_Face FontSystem::OpenFile(const FaceFile& m) {
+    const std::string key = m.path + "#" + std::to_string(m.index);
+    if (auto it = files_.find(key); it != files_.end()) return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, m.path.c_str(), m.index, &face) != 0) face = nullptr;
+    files_[key] = face;
+    return face;
+}
+
+FaceSize* FontSystem::Open(const FaceFile& m, const LOGFONT& lf, bool wantBold) {
     if (!library_) return nullptr;
     const int em = lf.lfHeight < 0 ? -lf.lfHeight : 11;
     const bool synthBold = wantBold && !m.bold;
-    const std::string key = m.file + "#" + std::to_string(m.index) + "#" +
+    const std::string key = m.path + "#" + std::to_string(m.index) + "#" +
                             std::to_string(lf.lfHeight == 0 ? -11 : lf.lfHeight) +
                             (synthBold ? "b" : "");
     if (auto it = faces_.find(key); it != faces_.end()) return it->second.get();
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, m.file.c_str(), m.index, &face) != 0) return nullptr;
+    FT_Face face = OpenFile(m);
+    FT_Size size = nullptr;
+    if (!face || FT_New_Size(face, &size) != 0) return nullptr;
+    FT_Activate_Size(size);
     bool strike = false;
     int emPx = em;
     if (FT_IS_SCALABLE(face)) {
@@ -158,19 +126,19 @@ FaceSize* FontSystem::Open(const Match& m, const LOGFONT& lf, bool wantBold) {
         }
         emPx = std::clamp(emPx, 1, 2048);
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPx)) != 0) {
-            FT_Done_Face(face);
+            FT_Done_Size(size);
             return nullptr;
         }
     } else {
         const int i = PickStrike(face, lf, em);
         if (i < 0 || FT_Select_Size(face, i) != 0) {
-            FT_Done_Face(face);
+            FT_Done_Size(size);
             return nullptr;
         }
         strike = true;
         if (lf.lfHeight > 0) emPx = static_cast<int>(std::lround(lf.lfHeight / 1.2));
     }
-    auto fs = std::make_unique<FaceSize>(face, strike, synthBold, emPx, m.file);
+    auto fs = std::make_unique<FaceSize>(face, size, strike, synthBold, emPx, m.path);
     if (wantBold) fs->weight = FW_BOLD;
     FaceSize* raw = fs.get();
     faces_[key] = std::move(fs);
@@ -182,12 +150,12 @@ FaceSize* FontSystem::Resolve(const LOGFONT& lf) {
     const bool italic = lf.lfItalic != 0;
     const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
     for (const std::string& family : Candidates(face)) {
-        std::optional<Match> m = Find(family, bold, italic);
+        std::optional<FaceFile> m = Find(family, bold, italic);
         if (!m) m = Find(family, false, false);  // a style the family lacks
         if (!m) continue;
         if (FaceSize* fs = Open(*m, lf, bold)) return fs;
     }
-    if (!empty_) empty_ = std::make_unique<FaceSize>(nullptr, false, false, 11, "");
+    if (!empty_) empty_ = std::make_unique<FaceSize>(nullptr, nullptr, false, false, 11, "");
     return empty_.get();
 }
 
@@ -195,14 +163,16 @@ FaceSize* FontSystem::Resolve(const LOGFONT& lf) {
 
 FaceSize* ResolveFace(const LOGFONT& lf) { return Fonts().Resolve(lf); }
 
-FaceSize::FaceSize(FT_FaceRec_* face, bool strike, bool syntheticBold, int em, std::string path)
-    : file(std::move(path)), bitmapStrike(strike), face_(face), synthBold_(syntheticBold) {
+FaceSize::FaceSize(FT_FaceRec_* face, FT_SizeRec_* size, bool strike, bool syntheticBold, int em,
+                   std::string path)
+    : file(std::move(path)), bitmapStrike(strike), face_(face), size_(size), synthBold_(syntheticBold) {
+    latinAdvance_.fill(-1);
     if (!face_) {
         ascent = 9, descent = 2, height = 11, aveCharWidth = 5;
         underlineRow = 10;
         return;
     }
-    const FT_Size_Metrics& m = face_->size->metrics;
+    const FT_Size_Metrics& m = size_->metrics;
     ascent = static_cast<int>((m.ascender + 63) >> 6);
     height = static_cast<int>((m.height + 32) >> 6);
     if (height <= ascent) height = ascent + static_cast<int>((-m.descender + 63) >> 6);
@@ -211,52 +181,105 @@ FaceSize::FaceSize(FT_FaceRec_* face, bool strike, bool syntheticBold, int em, s
     // The underline sits on the first row below the baseline's glyph bottom
     // plus one, inside the cell.
     underlineRow = std::min(ascent + 1, height - 1);
+    if (FT_IS_SCALABLE(face_) && FT_IS_FIXED_WIDTH(face_)) fixedAdvance_ = static_cast<int>((m.max_advance + 32) >> 6);
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
         os2 && FT_IS_SCALABLE(face_) && os2->xAvgCharWidth > 0) {
         aveCharWidth = static_cast<int>(std::lround(1.0 * os2->xAvgCharWidth * m.x_ppem /
                                                     face_->units_per_EM));
     } else {
-        aveCharWidth = Get(U'x').advance;
+        aveCharWidth = Advance(U'x');
     }
 }
 
 FaceSize::~FaceSize() {
-    if (face_) FT_Done_Face(face_);
+    if (size_) FT_Done_Size(size_);
 }
 
 const Glyph& FaceSize::Get(char32_t cp) {
     if (cp < 256) {
-        if (!haveLatin_[cp]) {
-            latin_[cp] = Render(cp);
-            haveLatin_[cp] = true;
+        if (!latinSlot_[cp]) {
+            glyphs_.push_back(Render(cp));
+            latinSlot_[cp] = static_cast<std::uint16_t>(glyphs_.size());
         }
-        return latin_[cp];
+        return glyphs_[latinSlot_[cp] - 1];
     }
     auto it = others_.find(cp);
     if (it == others_.end()) it = others_.emplace(cp, Render(cp)).first;
     return it->second;
 }
 
+int FaceSize::Advance(char32_t cp) {
+    if (cp < 256) {
+        if (latinSlot_[cp]) return glyphs_[latinSlot_[cp] - 1].advance;
+        if (latinAdvance_[cp] < 0) latinAdvance_[cp] = static_cast<std::int16_t>(LoadAdvance(cp));
+        return latinAdvance_[cp];
+    }
+    if (auto it = others_.find(cp); it != others_.end()) return it->second.advance;
+    auto it = otherAdvances_.find(cp);
+    if (it == otherAdvances_.end()) it = otherAdvances_.emplace(cp, LoadAdvance(cp)).first;
+    return it->second;
+}
+
+int FaceSize::LoadAdvance(char32_t cp) {
+    if (fixedAdvance_ >= 0) return FixedAdvance(cp);
+    return Load(cp, false) ? SlotAdvance() : 0;
+}
+
+// A monospaced face has one advance, except for its zero-width marks: read
+// from the advance table without hinting the glyph (hinting keeps both).
+int FaceSize::FixedAdvance(char32_t cp) const {
+    FT_Activate_Size(size_);
+    FT_Fixed unhinted = 0;
+    const bool zero = FT_Get_Advance(face_, GlyphIndex(cp), FT_LOAD_NO_HINTING | FT_ADVANCE_FLAG_FAST_ONLY,
+                                     &unhinted) == 0 &&
+                      unhinted == 0;
+    return (zero ? 0 : fixedAdvance_) + (synthBold_ ? 1 : 0);
+}
+
+// The advance of the glyph just loaded.
+int FaceSize::SlotAdvance() const {
+    return static_cast<int>((face_->glyph->advance.x + 32) >> 6) + (synthBold_ ? 1 : 0);
+}
+
+// The widest advance comes from the font's tables, not from rendering
+// glyphs to measure them: an outline face states it at this size (for a
+// monospaced face, its one advance); a bitmap strike's advances are read
+// from its glyph records.
 int FaceSize::MaxCharWidth() {
-    if (maxCharWidth_ < 0) {
-        maxCharWidth_ = 0;
-        for (char32_t c = 32; c < 256; ++c) maxCharWidth_ = std::max(maxCharWidth_, Get(c).advance);
+    if (maxCharWidth_ >= 0) return maxCharWidth_;
+    maxCharWidth_ = 0;
+    if (!face_) return maxCharWidth_;
+    if (FT_IS_SCALABLE(face_)) {
+        maxCharWidth_ = static_cast<int>((size_->metrics.max_advance + 32) >> 6) + (synthBold_ ? 1 : 0);
+    } else {
+        for (char32_t c = 32; c < 256; ++c) maxCharWidth_ = std::max(maxCharWidth_, Advance(c));
     }
     return maxCharWidth_;
 }
 
-Glyph FaceSize::Render(char32_t cp) {
-    Glyph g;
-    if (!face_) return g;
+// Code points the face lacks show as its replacement character, else '?'.
+unsigned FaceSize::GlyphIndex(char32_t cp) const {
     FT_UInt index = FT_Get_Char_Index(face_, cp);
-    // Code points the face lacks show as its replacement character, else '?'.
     if (index == 0 && cp >= 32) index = FT_Get_Char_Index(face_, 0xFFFD);
     if (index == 0 && cp >= 32) index = FT_Get_Char_Index(face_, '?');
-    const FT_Int32 flags = FT_LOAD_RENDER | (bitmapStrike ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Glyph(face_, index, flags) != 0) return g;
+    return index;
+}
+
+// Loads the glyph into the face's slot at this size.
+bool FaceSize::Load(char32_t cp, bool render) {
+    if (!face_) return false;
+    FT_Activate_Size(size_);
+    FT_Int32 flags = bitmapStrike ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+    if (render) flags |= FT_LOAD_RENDER;
+    return FT_Load_Glyph(face_, GlyphIndex(cp), flags) == 0;
+}
+
+Glyph FaceSize::Render(char32_t cp) {
+    Glyph g;
+    if (!Load(cp, true)) return g;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bm = slot->bitmap;
-    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.advance = fixedAdvance_ >= 0 ? FixedAdvance(cp) : SlotAdvance();
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     g.width = static_cast<int>(bm.width);
@@ -288,7 +311,6 @@ Glyph FaceSize::Render(char32_t cp) {
             }
         g = std::move(b);
     }
-    if (synthBold_) ++g.advance;
     return g;
 }
 

@@ -1,11 +1,11 @@
-// Faces at a pixel size, resolved from a LOGFONT through fontconfig, with
+// Faces at a pixel size, resolved from a LOGFONT (face_locator.h), with
 // their rasterised glyphs cached for the life of the program (font objects
 // come and go at every paint; the glyphs stay).
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "platform/draw/gdi.h"
 
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 
 namespace draw {
 
@@ -23,16 +24,23 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;  // width * height, 0 transparent .. 255 solid
 };
 
+// One face file at one pixel size. Sizes of the same file share the file's
+// FreeType face (its mapping and tables); each has an FT_Size of its own.
 class FaceSize {
 public:
-    // `face` is owned from here on; null gives an empty face whose glyphs
-    // draw nothing (no font files at all on the system).
-    FaceSize(FT_FaceRec_* face, bool bitmapStrike, bool syntheticBold, int em, std::string file);
+    // `size` belongs to `face` and is owned from here on; a null face gives
+    // an empty face whose glyphs draw nothing (no font files at all).
+    FaceSize(FT_FaceRec_* face, FT_SizeRec_* size, bool bitmapStrike, bool syntheticBold, int em,
+             std::string file);
     ~FaceSize();
     FaceSize(const FaceSize&) = delete;
     FaceSize& operator=(const FaceSize&) = delete;
 
     const Glyph& Get(char32_t cp);
+    // The advance alone, which is all that measuring and laying out text
+    // need: the glyph is loaded but not rasterised. The same figure as
+    // Get(cp).advance.
+    int Advance(char32_t cp);
     int MaxCharWidth();
 
     int ascent = 0, descent = 0, height = 0;  // height = ascent + descent, the line height
@@ -43,13 +51,24 @@ public:
 
 private:
     Glyph Render(char32_t cp);
+    int LoadAdvance(char32_t cp);
+    int FixedAdvance(char32_t cp) const;
+    int SlotAdvance() const;
+    bool Load(char32_t cp, bool render);
+    unsigned GlyphIndex(char32_t cp) const;
 
     FT_FaceRec_* face_;
+    FT_SizeRec_* size_;
     bool synthBold_;
     int maxCharWidth_ = -1;
-    std::array<Glyph, 256> latin_;
-    std::bitset<256> haveLatin_;
+    int fixedAdvance_ = -1;  // a monospaced outline face's advance at this size
+    // Rendered glyphs; Latin-1 ones found by a slot table (0: not yet, else
+    // the index in glyphs_ plus one). A deque keeps references stable.
+    std::deque<Glyph> glyphs_;
+    std::array<std::uint16_t, 256> latinSlot_{};
     std::unordered_map<char32_t, Glyph> others_;
+    std::array<std::int16_t, 256> latinAdvance_;  // -1: not loaded yet
+    std::unordered_map<char32_t, int> otherAdvances_;
 };
 
 // The face for a logical font; never null, cached for the program's life.

@@ -66,7 +66,7 @@ int Advance(FaceSize& f, char32_t c, int x, bool tabs) {
         const int stop = std::max(1, 8 * f.aveCharWidth);
         return stop - x % stop;
     }
-    return f.Get(c).advance;
+    return f.Advance(c);
 }
 
 int Width(FaceSize& f, const Layout& l, int b, int e, bool tabs) {
@@ -155,7 +155,7 @@ void Lay(FaceSize& f, std::string_view text, UINT format, int maxW, Layout& l) {
 // Replaces the end of an over-long line by "...".
 void Ellipsis(FaceSize& f, Layout& l, Line& line, int maxW, bool tabs) {
     if (line.width <= maxW) return;
-    const int dots = 3 * f.Get(U'.').advance;
+    const int dots = 3 * f.Advance(U'.');
     int end = line.end;
     while (end > line.begin && Width(f, l, line.begin, end, tabs) + dots > maxW) --end;
     // Rebuild the tail: the dots go where the cut was.
@@ -332,7 +332,7 @@ int GetTextCharacterExtents(HDC hdc, std::string_view text, int* xs, int maxCoun
     int x = 0;
     for (int i = 0; i < n; ++i) {
         xs[i] = x;
-        if (i + 1 < needed) x += f.Get(l.cps[static_cast<std::size_t>(i)]).advance;
+        if (i + 1 < needed) x += f.Advance(l.cps[static_cast<std::size_t>(i)]);
     }
     return std::max(n, 0);
 }
