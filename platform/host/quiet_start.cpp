@@ -9,8 +9,9 @@ QuietStart::QuietStart() {
     // into the local input method, Compose table included.
     Set("XMODIFIERS", kNoInputMethod);
     // SDL switches to the environment's locale while it opens the input
-    // method, and Xlib loads that locale's conversion tables for it; the C
-    // locale's are the smallest, and nothing keeps them once SDL is up.
+    // method, and Xlib loads that locale's tables for it. The program itself
+    // runs in the C locale throughout (SDL switches back), whose tables Xlib
+    // loads anyway; with no input method to open, nothing else needs them.
     Set("LC_ALL", "C");
     // A bus that is there stays usable; only the autolaunch is kept away.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
