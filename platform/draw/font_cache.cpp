@@ -197,11 +197,8 @@ FaceSize::~FaceSize() {
 
 const Glyph& FaceSize::Get(char32_t cp) {
     if (cp < 256) {
-        if (!latinSlot_[cp]) {
-            glyphs_.push_back(Render(cp));
-            latinSlot_[cp] = static_cast<std::uint16_t>(glyphs_.size());
-        }
-        return glyphs_[latinSlot_[cp] - 1];
+        if (!latin_[cp]) latin_[cp] = std::make_unique<Glyph>(Render(cp));
+        return *latin_[cp];
     }
     auto it = others_.find(cp);
     if (it == others_.end()) it = others_.emplace(cp, Render(cp)).first;
@@ -210,7 +207,7 @@ const Glyph& FaceSize::Get(char32_t cp) {
 
 int FaceSize::Advance(char32_t cp) {
     if (cp < 256) {
-        if (latinSlot_[cp]) return glyphs_[latinSlot_[cp] - 1].advance;
+        if (latin_[cp]) return latin_[cp]->advance;
         if (latinAdvance_[cp] < 0) latinAdvance_[cp] = static_cast<std::int16_t>(LoadAdvance(cp));
         return latinAdvance_[cp];
     }

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,10 +62,9 @@ private:
     bool synthBold_;
     int maxCharWidth_ = -1;
     int fixedAdvance_ = -1;  // a monospaced outline face's advance at this size
-    // Rendered glyphs; Latin-1 ones found by a slot table (0: not yet, else
-    // the index in glyphs_ plus one). A deque keeps references stable.
-    std::deque<Glyph> glyphs_;
-    std::array<std::uint16_t, 256> latinSlot_{};
+    // Rendered glyphs, Latin-1 ones straight by code point (a dialog uses a
+    // few dozen of them, so they are made one by one).
+    std::array<std::unique_ptr<Glyph>, 256> latin_;
     std::unordered_map<char32_t, Glyph> others_;
     std::array<std::int16_t, 256> latinAdvance_;  // -1: not loaded yet
     std::unordered_map<char32_t, int> otherAdvances_;

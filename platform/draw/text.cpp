@@ -208,9 +208,12 @@ void DrawRun(const Surface& s, const RECT& clip, FaceSize& f, const Layout& l, i
     int pen = 0;
     for (int i = b; i < e; ++i) {
         const char32_t c = l.cps[static_cast<std::size_t>(i)];
-        const int adv = Advance(f, c, pen, st.tabs);
-        if (c != U'\t' || !st.tabs) {
+        int adv;
+        if (st.tabs && c == U'\t') {
+            adv = Advance(f, c, pen, true);
+        } else {
             const Glyph& g = f.Get(c);
+            adv = g.advance;
             DrawGlyph(s, clip, g, x + pen + g.left, baseline - g.top, st.text);
         }
         if (!l.underline.empty() && l.underline[static_cast<std::size_t>(i)])
