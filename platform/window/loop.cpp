@@ -319,6 +319,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 DWORD GetTickCount() { return Host().Ticks(); }
 UINT GetDoubleClickTime() { return 500; }
+UINT GetCaretBlinkTime() { return 530; }
 
 bool SetClipboardText(const std::string& text) { return Host().SetClipboardText(text); }
 std::string GetClipboardText() { return Host().GetClipboardText(); }

@@ -105,7 +105,8 @@ constexpr UINT STM_SETICON = 0x0170, STM_GETICON = 0x0171, STM_SETIMAGE = 0x0172
 constexpr DWORD ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4,
                 ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800, ES_NUMBER = 0x2000;
 constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_REPLACESEL = 0x00C2,
-               EM_LIMITTEXT = 0x00C5, EM_SETREADONLY = 0x00CF;
+               EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7,
+               EM_EMPTYUNDOBUFFER = 0x00CD, EM_SETREADONLY = 0x00CF;
 constexpr UINT EN_SETFOCUS = 0x100, EN_KILLFOCUS = 0x200, EN_CHANGE = 0x300, EN_UPDATE = 0x400;
 
 // Dialog codes.
@@ -331,4 +332,6 @@ CreateWindowHook SetCreateWindowHook(CreateWindowHook hook);
 
 // Double-click time in milliseconds.
 UINT GetDoubleClickTime();
+// Time between the caret's phases (shown, hidden) in milliseconds.
+UINT GetCaretBlinkTime();
 DWORD GetTickCount();
