@@ -283,6 +283,68 @@ TEST_F(CalculatorTest, MinimisedItPaintsItsIconCentred) {
     });
 }
 
+// The pointer rests on "recalc" while a modal window opened from the
+// keyboard takes the capture away; once it is closed and the pointer moves
+// off, "recalc" shows its rest look again, and hovering it works as before.
+TEST_F(CalculatorTest, RecalcUnderThePointerComesBackToRestAfterAModalWindow) {
+    RunCalculator([](HWND dlg) {
+        const HWND recalc = Item(dlg, IDC_RECALC);
+        RECT rc{};
+        GetClientRect(recalc, &rc);
+        const auto away = [dlg] { test::MouseMove(dlg, 2, 2); };
+        const auto over = [&] { test::MouseMove(recalc, rc.right / 2, rc.bottom / 2); };
+        away();
+        const test::Pixmap rest = test::ClientPixels(recalc);
+        over();
+        const test::Pixmap hot = test::ClientPixels(recalc);
+        ASSERT_NE(hot.pixels, rest.pixels);
+
+        // Each opens its window from the keyboard and closes it again; true
+        // when the window was there.
+        const std::pair<const char*, std::function<bool()>> modals[] = {
+            {"About from the system menu",
+             [] {
+                 bool seen = false;
+                 test::WhenIdle([] {
+                     test::KeyPress(VK_UP);  // the last entry, About
+                     test::KeyPress(VK_RETURN);
+                 });
+                 test::WhenIdle([&seen] {
+                     seen = test::FindTopLevel(kAboutTitle) != nullptr;
+                     test::KeyPress(VK_ESCAPE);
+                 });
+                 test::KeyPress(VK_SPACE, test::kAlt);
+                 return seen;
+             }},
+            {"message box for a bad field",
+             [dlg] {
+                 bool seen = false;
+                 SetFocus(Item(dlg, IDC_MOVIE_LENGTH));
+                 test::TypeText("x");
+                 test::WhenIdle([&seen] {
+                     seen = test::CurrentMessageBox() != nullptr;
+                     test::KeyPress(VK_RETURN);
+                 });
+                 test::KeyPress(VK_RETURN);  // recalc, the default button
+                 return seen;
+             }},
+        };
+        for (const auto& [name, openAndClose] : modals) {
+            SCOPED_TRACE(name);
+            over();
+            EXPECT_TRUE(openAndClose());
+            EXPECT_EQ(test::ModalDepth(), 1);
+            away();
+            EXPECT_EQ(test::ClientPixels(recalc).pixels, rest.pixels);
+            over();
+            EXPECT_EQ(test::ClientPixels(recalc).pixels, hot.pixels);
+            away();
+            EXPECT_EQ(test::ClientPixels(recalc).pixels, rest.pixels);
+        }
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
 // The 30-point digits are taller than the field's template rectangle: the
 // field grows upward so that the digits fill the template's rows exactly,
 // clear of the black line above and the warnings below.
