@@ -21,6 +21,7 @@
 #include "platform/host/host.h"
 #include "platform/host/scale.h"
 #ifdef QUORVANE_HAVE_X11
+#include "platform/host/x_clipboard.h"
 #include "platform/host/x_resources.h"
 #endif
 #include "platform/window/user.h"
@@ -242,10 +243,18 @@ public:
     }
 
     bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
-    std::string GetClipboardText() override {
+    std::optional<std::string> GetClipboardText(std::size_t maxBytes) override {
+#ifdef QUORVANE_HAVE_X11
+        // SDL cannot read large X clipboards (and empties them when it
+        // fails); our own windows keep answering while we read.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+            return ReadXClipboardText(maxBytes, [] { SDL_PumpEvents(); });
+#endif
+        if (!SDL_HasClipboardText()) return std::nullopt;
         char* t = SDL_GetClipboardText();
         std::string r = t ? t : "";
         SDL_free(t);
+        if (r.size() > maxBytes) r.resize(maxBytes);
         return r;
     }
 

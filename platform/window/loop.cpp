@@ -322,4 +322,4 @@ UINT GetDoubleClickTime() { return 500; }
 UINT GetCaretBlinkTime() { return 530; }
 
 bool SetClipboardText(const std::string& text) { return Host().SetClipboardText(text); }
-std::string GetClipboardText() { return Host().GetClipboardText(); }
+std::optional<std::string> GetClipboardText(std::size_t maxBytes) { return Host().GetClipboardText(maxBytes); }

@@ -5,7 +5,9 @@
 // classic platform's windowing interface; strings are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/draw/gdi.h"
@@ -306,9 +308,11 @@ UINT IsDlgButtonChecked(HWND dlg, int id);
 BOOL CheckDlgButton(HWND dlg, int id, UINT check);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-// Clipboard (text only).
+// Clipboard (text only). Reading gives at most `maxBytes` (possibly cut
+// inside a character), and nothing when the clipboard holds no text or
+// cannot be read.
 bool SetClipboardText(const std::string& text);
-std::string GetClipboardText();
+std::optional<std::string> GetClipboardText(std::size_t maxBytes = SIZE_MAX);
 
 // Timers: WM_TIMER(id) is posted to `hwnd` every `ms` milliseconds of host time.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* unusedProc);

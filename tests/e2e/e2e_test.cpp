@@ -417,6 +417,31 @@ TEST_F(EndToEnd, RecalcReturnsToRestAfterAMessageBoxOpenedFromTheKeyboard) {
     EXPECT_EQ(WaitExit(), 0);
 }
 
+// A megabyte on the clipboard (sent in increments, which SDL alone cannot
+// read): the paste fills the field up to its limit, and the owner, serving a
+// single request, finishes and ends instead of waiting for us.
+TEST_F(EndToEnd, PastingAMegabyteFillsTheFieldAndReleasesTheOwner) {
+    if (!Have("xclip")) GTEST_SKIP() << "xclip is not installed";
+    const std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    LocateClient(window);
+    const std::string file = m_home + "/clip.txt";
+    std::ofstream(file, std::ios::binary) << std::string(1024 * 1024, '7');
+    Child owner({"xclip", "-quiet", "-selection", "clipboard", "-loops", "1", "-i", file},
+                {{"DISPLAY", m_x->Display()}});
+    Pause(500ms);
+
+    ClickAt(CENTRE(kAudio));
+    Key("ctrl+a ctrl+v");
+    EXPECT_EQ(owner.WaitExit(5s), 0) << "the clipboard's owner was left waiting";
+    Key("ctrl+a ctrl+c");  // the field's text back onto the clipboard, from us
+    EXPECT_EQ(X("timeout 5 xclip -selection clipboard -o"), std::string(32767, '7'));
+
+    Focus(window);
+    Key("Escape");
+    EXPECT_EQ(WaitExit(), 0);
+}
+
 TEST_F(EndToEnd, AboutOpensCentredFromItsButtonAndFromTheSystemMenu) {
     const std::string window = Start();
     ASSERT_FALSE(window.empty());

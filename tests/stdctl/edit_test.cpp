@@ -1,5 +1,6 @@
 // EDIT: keyboard editing, clipboard, mouse selection with capture, scrolling,
 // alignment, colour requests and text that arrives broken or huge.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,36 @@ TEST_F(EditTest, ClipboardKeysAndMessages) {
     EXPECT_EQ(GetClipboardText(), "two");
     test::KeyPress('C', kCtrl);
     EXPECT_EQ(GetClipboardText(), "one");
+}
+
+// A paste that brings nothing changes nothing: the selected text stays, and
+// the parent hears of no change.
+TEST_F(EditTest, APasteThatBringsNothingKeepsTheSelection) {
+    struct Case {
+        const char* name;
+        std::function<void()> clipboard;
+    } cases[] = {
+        {"unreadable", [] { test::SetClipboardUnreadable(); }},
+        {"empty", [] { SetClipboardText(""); }},
+        {"line breaks only", [] { SetClipboardText("\r\n\n"); }},
+    };
+    HWND e = Make("EDIT", "alpha beta", ES_AUTOHSCROLL, 10, 10, 120, 20, 316);
+    SetFocus(e);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.clipboard();
+        SendMessage(e, EM_SETSEL, 6, 10);
+        record_.commands.clear();
+        test::KeyPress('V', test::kCtrl);
+        test::KeyPress(VK_INSERT, test::kShift);
+        SendMessage(e, WM_PASTE, 0, 0);
+        EXPECT_EQ(GetWindowTextString(e), "alpha beta");
+        EXPECT_EQ(Sel(e), std::make_pair(DWORD{6}, DWORD{10}));
+        EXPECT_TRUE(record_.CommandCodes(316).empty());
+    }
+    SetClipboardText("gamma");  // readable again
+    test::KeyPress('V', test::kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "alpha gamma");
 }
 
 // Ctrl+Z (and Alt+Backspace, EM_UNDO) takes back the last typing run, cut

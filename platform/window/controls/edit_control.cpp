@@ -294,10 +294,14 @@ void Cut(HWND hwnd, EditState& s) {
     Edit(hwnd, s, [](EditText& t) { return t.ReplaceSelection({}); });
 }
 
+// A clipboard that cannot be read, or holds nothing a single line keeps,
+// changes nothing: the selection is not replaced by nothing. More than the
+// field can hold is never fetched.
 void Paste(HWND hwnd, EditState& s) {
     if (ReadOnly(hwnd)) return;
-    const std::string clip = GetClipboardText();
-    Edit(hwnd, s, [&clip](EditText& t) { return t.ReplaceSelection(clip); });
+    const std::optional<std::string> clip = GetClipboardText(s.text.Limit());
+    if (!clip || EditText::Clean(*clip, 1).empty()) return;
+    Edit(hwnd, s, [&clip](EditText& t) { return t.ReplaceSelection(*clip); });
 }
 
 void Clear(HWND hwnd, EditState& s) {
