@@ -64,6 +64,10 @@ std::string CurrentText(const Accessible* a) {
     return a->hwnd && IsWindow(a->hwnd) && !IsItem(a) ? TextOf(a->hwnd) : std::string();
 }
 
+// Gone: and not to be cached by anyone (a bridge may hold on to what it
+// meant to cache when the window was still there).
+constexpr guint64 kGone = (guint64{1} << ATK_STATE_DEFUNCT) | (guint64{1} << ATK_STATE_TRANSIENT);
+
 void Add(guint64& bits, AtkStateType s) { bits |= guint64{1} << s; }
 
 bool Focusable(Kind kind) {
@@ -73,7 +77,7 @@ bool Focusable(Kind kind) {
 guint64 ItemStates(const Accessible* a) {
     guint64 bits = 0;
     win::MenuItemInfo info;
-    if (!ItemInfo(a, &info)) return guint64{1} << ATK_STATE_DEFUNCT;
+    if (!ItemInfo(a, &info)) return kGone;
     Add(bits, ATK_STATE_VISIBLE);
     if (IsWindowVisible(a->hwnd)) Add(bits, ATK_STATE_SHOWING);
     if (info.separator) return bits;
@@ -92,7 +96,7 @@ guint64 ItemStates(const Accessible* a) {
 
 guint64 CurrentStates(const Accessible* a) {
     HWND h = a->hwnd;
-    if (!h || !IsWindow(h)) return guint64{1} << ATK_STATE_DEFUNCT;
+    if (!h || !IsWindow(h)) return kGone;
     if (IsItem(a)) return ItemStates(a);
     guint64 bits = 0;
     const auto style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
@@ -716,7 +720,7 @@ void DetachWindowObject(AtkObject* object) {
     }
     a->items->clear();
     a->hwnd = nullptr;
-    a->states = guint64{1} << ATK_STATE_DEFUNCT;
+    a->states = kGone;
     atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
 }
 
