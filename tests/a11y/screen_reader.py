@@ -325,6 +325,30 @@ def with_a_bus():
         shutil.rmtree(home, ignore_errors=True)
 
 
+def extents_match_what_is_drawn():
+    """At an interface scale of 2, the dialog's extents are its window on the screen."""
+    server, display = start_x()
+    home = tempfile.mkdtemp(prefix="quorvane-scaled-")
+    program = start_program(display, home, {"GDK_SCALE": "2"})
+    try:
+        window = xdotool(display, "search", "--sync", "--onlyvisible", "--name", "^Quorvane V1.0.2$").split()
+        app = wait_for(application, 20)
+        dialog = app and wait_for(lambda: top(app, pyatspi.ROLE_DIALOG, "Quorvane V1.0.2"))
+        check(bool(window) and dialog is not None, "the scaled program and its dialog")
+        if not window or dialog is None:
+            return
+        geometry = dict(line.split("=") for line in
+                        xdotool(display, "getwindowgeometry", "--shell", window[0]).split())
+        e = dialog.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        seen = [e.x, e.y, e.width, e.height]
+        drawn = [int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")]
+        check(seen == drawn, "extents %r are the window's %r" % (seen, drawn))
+    finally:
+        stop(program)
+        stop(server)
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def bus_processes(home):
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
@@ -361,6 +385,7 @@ def without_a_bus():
 
 
 with_a_bus()
+extents_match_what_is_drawn()
 without_a_bus()
 print("screen reader: %s" % ("%d checks failed" % len(failures) if failures else "every check passed"))
 sys.exit(1 if failures else 0)
