@@ -34,7 +34,7 @@ cleanup() {
   # A program that autolaunches a bus with no bus around (an older build)
   # leaves it running: end those of ours, known by our home folder.
   for p in $(pgrep -f dbus 2>/dev/null); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "HOME=$work/home" && kill "$p" 2>/dev/null
+    (tr '\0' '\n' <"/proc/$p/environ" | grep -qx "HOME=$work/home" && kill "$p") 2>/dev/null
   done
   rm -rf "$work"
 }
@@ -64,7 +64,9 @@ mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 names=(quorvane)
 if command -v dbus-daemon >/dev/null; then
-  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus_pid"
+  # Without DISPLAY, so the accessibility bus it starts is not named on the
+  # display's root window, where the runs with no bus would find it.
+  env -u DISPLAY dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus_pid"
   bus_pid=$(cat "$work/bus_pid")
   names+=(quorvane+bus)
 fi
