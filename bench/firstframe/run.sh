@@ -34,7 +34,7 @@ cleanup() {
   # A program that autolaunches a bus with no bus around (an older build)
   # leaves it running: end those of ours, known by our home folder.
   for p in $(pgrep -f dbus 2>/dev/null); do
-    (tr '\0' '\n' <"/proc/$p/environ" | grep -qx "HOME=$work/home" && kill "$p") 2>/dev/null
+    (tr '\0' '\n' <"/proc/$p/environ" | grep -qx "HOME=$work/home" && kill "$p") 2>/dev/null || true
   done
   rm -rf "$work"
 }
