@@ -22,8 +22,10 @@
 #include "platform/host/scale.h"
 #ifdef QUORVANE_HAVE_X11
 #include "platform/host/x_clipboard.h"
+#include "platform/host/x_connection.h"
 #include "platform/host/x_resources.h"
 #endif
+#include "platform/host/session_bus.h"
 #include "platform/window/user.h"
 
 namespace host {
@@ -271,6 +273,15 @@ public:
     }
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
 
+    int Scale() const override { return scale_; }
+
+    int DisplayFd() override {
+#ifdef QUORVANE_HAVE_X11
+        if (displayFd_ < 0 && !surfaces_.empty()) displayFd_ = XConnectionFd(surfaces_.begin()->second->window);
+#endif
+        return displayFd_;
+    }
+
 private:
     // Raises the window and gives it the keyboard: without a window manager
     // nobody else would, e.g. when a menu or a message box goes away.
@@ -394,6 +405,7 @@ private:
     std::map<Uint32, SurfaceId> byWindow_;
     std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
     SurfaceId next_ = 1;
+    int displayFd_ = -1;
 };
 
 // GDK_SCALE decides alone when it names a scale; only otherwise is the X
@@ -418,6 +430,7 @@ std::unique_ptr<Host> CreateSdlHost() {
     // SIGINT and SIGTERM end the program as usual instead of becoming events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
+    KeepDBusFromAutolaunching();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
 #ifdef QUORVANE_HAVE_X11
     SurviveXProtocolErrors();
