@@ -218,8 +218,8 @@ void CCalculatorDialog::ShowFigureWhole(CWnd& field, CFont& base, CFont& fitted,
 }
 
 void CCalculatorDialog::Recalculate() {
-    CWnd* results[] = {&m_wndRaw, &m_wndMux, &m_wndSeqAlign, &m_wndScanOffset,
-                       &m_wndAvailable, &m_wndTotal, &m_wndVideoLabel};
+    CWnd* results[kResultFields] = {&m_wndRaw,       &m_wndMux,   &m_wndSeqAlign,  &m_wndScanOffset,
+                                    &m_wndAvailable, &m_wndTotal, &m_wndVideoLabel};
 
     // 1. Hide what is about to change, so each new text lands on a clean backdrop.
     for (CWnd* wnd : results) wnd->ShowWindow(SW_HIDE);
@@ -266,12 +266,14 @@ void CCalculatorDialog::Recalculate() {
 
     // 8-9. Into the form, each figure whole, and show the results again.
     UpdateData(FALSE);
-    const CString* texts[] = {&m_strRawBytes, &m_strMuxBytes, &m_strSeqAlignBytes, &m_strScanOffsetBytes,
-                              &m_strAvailableBytes, &m_strTotalKbps, &m_strVideoKbps};
-    CFont* pDialogFont = GetFont();
-    for (std::size_t i = 0; i < std::size(results); ++i) {
-        CFont& base = results[i] == &m_wndVideoLabel ? m_fontResult : *pDialogFont;
-        if (pDialogFont) ShowFigureWhole(*results[i], base, m_fontFigure[i], *texts[i]);
+    const CString* texts[kResultFields] = {&m_strRawBytes,       &m_strMuxBytes,  &m_strSeqAlignBytes,
+                                           &m_strScanOffsetBytes, &m_strAvailableBytes, &m_strTotalKbps,
+                                           &m_strVideoKbps};
+    if (CFont* pDialogFont = GetFont()) {
+        for (int i = 0; i < kResultFields; ++i) {
+            CFont& base = results[i] == &m_wndVideoLabel ? m_fontResult : *pDialogFont;
+            ShowFigureWhole(*results[i], base, m_fontFigure[i], *texts[i]);
+        }
     }
     for (CWnd* wnd : results) wnd->ShowWindow(SW_SHOW);
 }

@@ -63,7 +63,8 @@ protected:
     CFont m_fontWarning;  // the warnings' font: the result face, sized to fit one line
     // Per result field, in the order Recalculate shows them: the field's face
     // at the size that fits a figure too wide for the field's own font.
-    CFont m_fontFigure[7];
+    static constexpr int kResultFields = 7;
+    CFont m_fontFigure[kResultFields];
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
