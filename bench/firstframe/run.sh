@@ -9,12 +9,18 @@
 #
 #   bench/firstframe/run.sh [runs]
 #   VERBOSE=1 bench/firstframe/run.sh   # every run's line as well
+#   QUORVANE_BASELINE=/path/to/an/older/quorvane bench/firstframe/run.sh
+#
+# quorvane runs with no session bus (none in the environment, an empty
+# runtime folder); "quorvane+bus" with a session bus of the script's own,
+# where it loads its accessibility layer after the first frame. With
+# QUORVANE_BASELINE, that program runs the same two ways beside it.
 #
 # The bare windows start SDL as SDL starts by default (input method and all);
 # "fill, quiet" is the fill window in the environment quorvane gives SDL
-# (platform/host/quiet_start.h), for the floor without those. Where no
-# session bus is set, the bare windows get an address that cannot be
-# reached, so none of them autolaunches a bus that would outlive the run.
+# (platform/host/quiet_start.h), for the floor without it. Where no session
+# bus is set, the bare windows get an address that cannot be reached, so
+# none of them autolaunches a bus that would outlive the run.
 #
 # Needs Xvfb and xmessage (x11-utils) and, to build the tool, libxdamage-dev.
 set -euo pipefail
@@ -31,8 +37,15 @@ program=$build/app/quorvane
 
 work=$(mktemp -d /tmp/quorvane-firstframe-XXXXXX)
 xvfb_pid=
+bus_pid=
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
+  # A program that autolaunches a bus with no bus around (an older build)
+  # leaves it running: end those of ours, known by our home folder.
+  for p in $(pgrep -f dbus 2>/dev/null); do
+    (tr '\0' '\n' <"/proc/$p/environ" | grep -qx "HOME=$work/home" && kill "$p") 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,21 +64,43 @@ unset GDK_SCALE
 measure() {
   local line
   line=$("$tool" -- "$@")
-  [ -n "${VERBOSE:-}" ] && echo "  $1: $line" >&2
+  [ -n "${VERBOSE:-}" ] && echo "  $*: $line" >&2
   echo "$line" | sed -E 's/.*frame_ms=([0-9.-]+).*maxrss_kib=([0-9]+).*/\1 \2/'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-no_bus=()
-[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && no_bus=(DBUS_SESSION_BUS_ADDRESS=disabled:)
-names=(quorvane fill fill_quiet bare xmessage)
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+names=(quorvane fill fill_quiet)
+if command -v dbus-daemon >/dev/null; then
+  # Without DISPLAY, so the accessibility bus it starts is not named on the
+  # display's root window, where the runs with no bus would find it.
+  env -u DISPLAY dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus_pid"
+  bus_pid=$(cat "$work/bus_pid")
+  names+=(quorvane+bus)
+fi
+baseline=${QUORVANE_BASELINE:-}
+if [ -n "$baseline" ]; then
+  names+=(baseline)
+  [ -n "$bus_pid" ] && names+=(baseline+bus)
+fi
+names+=(bare xmessage)
+# No session bus at all, or the script's own.
+nobus() { (unset DBUS_SESSION_BUS_ADDRESS; export XDG_RUNTIME_DIR="$work/runtime"; "$@"); }
+bus() { (export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")" XDG_RUNTIME_DIR="$work/runtime"; "$@"); }
+# The bare windows with no bus either, but one that cannot autolaunch.
+bare_env=(env XDG_RUNTIME_DIR="$work/runtime")
+[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && bare_env+=(DBUS_SESSION_BUS_ADDRESS=disabled:)
 run_one() {
   case $1 in
-  quorvane) measure "$program" ;;
-  fill) measure env "${no_bus[@]}" "$fill" ;;
-  fill_quiet) measure env XMODIFIERS=@im=quorvane-none "${no_bus[@]}" "$fill" ;;
-  bare) measure env "${no_bus[@]}" "$bare" ;;
+  quorvane) nobus measure "$program" ;;
+  quorvane+bus) bus measure "$program" ;;
+  baseline) nobus measure "$baseline" ;;
+  baseline+bus) bus measure "$baseline" ;;
+  fill) measure "${bare_env[@]}" "$fill" ;;
+  fill_quiet) measure "${bare_env[@]}" XMODIFIERS=@im=quorvane-none LC_ALL=C "$fill" ;;
+  bare) measure "${bare_env[@]}" "$bare" ;;
   xmessage) measure xmessage -file "$work/text" ;;
   esac
 }
@@ -96,8 +131,11 @@ awk -v q="${frame[quorvane]}" -v f="${frame[fill]}" -v fq="${frame[fill_quiet]}"
   -v x="${frame[xmessage]}" -v r="$round_ratio" 'BEGIN {
   printf "  quorvane / fill %.2f (target <= 1.10; median of the rounds\x27 own ratios %.2f)\n", q / f, r
   printf "  quorvane / fill, quiet %.2f   quorvane / bare with texts %.2f   quorvane / xmessage %.2f\n", q / fq, q / b, q / x }'
+for name in "${names[@]}"; do
+  case $name in quorvane|fill|fill_quiet|xmessage|bare) ;; *) printf '  %-13s %6.1f\n' "$name" "${frame[$name]}" ;; esac
+done
 echo "Peak resident memory, median (max) of $runs runs:"
 for name in "${names[@]}"; do
-  awk -v n="$name" -v m="${rss[$name]}" -v x="${rssmax[$name]}" 'BEGIN { printf "  %-10s %5.1f MiB (%.1f)\n", n, m / 1024, x / 1024 }'
+  awk -v n="$name" -v m="${rss[$name]}" -v x="${rssmax[$name]}" 'BEGIN { printf "  %-13s %5.1f MiB (%.1f)\n", n, m / 1024, x / 1024 }'
 done
 echo "  target for quorvane: at most 12 MiB"

@@ -13,9 +13,6 @@ QuietStart::QuietStart() {
     // runs in the C locale throughout (SDL switches back), whose tables Xlib
     // loads anyway; with no input method to open, nothing else needs them.
     Set("LC_ALL", "C");
-    // A bus that is there stays usable; only the autolaunch is kept away.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus) Set("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus);
 }
 
 QuietStart::~QuietStart() {
