@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/draw/wintypes.h"
+#include "platform/types/wintypes.h"
 
 namespace host {
 

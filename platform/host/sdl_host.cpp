@@ -23,7 +23,7 @@
 #ifdef QUORVANE_HAVE_X11
 #include "platform/host/x_resources.h"
 #endif
-#include "platform/window/user.h"
+#include "platform/types/keys.h"
 
 namespace host {
 namespace {

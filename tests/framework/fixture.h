@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/framework/afxwin.h"
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 #include "platform/resources/resources.h"
 
 namespace fwtest {

@@ -28,7 +28,7 @@
 #include "calc/bitrate.h"
 #include "calc/number_field.h"
 #include "platform/draw/gdi.h"
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 #include "res/resource.h"
 #include "res/resources.h"
 #include "tests/app/app_fixture.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 #include "platform/resources/resources.h"
 #include "platform/window/user.h"
 
