@@ -1,6 +1,7 @@
 #include "app/CalculatorDialog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 
@@ -35,6 +36,30 @@ CSize MeasureText(CWnd& wnd, CFont& font, const CString& text) {
     CSize size = dc.GetTextExtent(text);
     dc.SelectObject(old);
     return size;
+}
+
+// The largest pixel size, up to that of `base`, at which `text` in the face
+// of `base` fits `room` on one line, measured on the surface of `wnd`.
+int LargestFittingPixels(CWnd& wnd, CFont& base, const CString& text, CSize room) {
+    LOGFONT lf;
+    if (base.GetLogFont(&lf) == 0) return 0;
+    const int largest = std::max(1, lf.lfHeight < 0 ? -lf.lfHeight : static_cast<int>(lf.lfHeight));
+    auto fits = [&](int pixels) {
+        LOGFONT trial = lf;
+        trial.lfHeight = -pixels;
+        CFont font;
+        if (!font.CreateFontIndirect(&trial)) return false;
+        const CSize size = MeasureText(wnd, font, text);
+        return size.cx <= room.cx && size.cy <= room.cy;
+    };
+    // Text width grows about linearly with the size: start from that guess,
+    // then settle on the exact largest size that fits.
+    int pixels = largest;
+    const CSize full = MeasureText(wnd, base, text);
+    if (full.cx > 0) pixels = std::clamp(static_cast<int>(std::int64_t{largest} * room.cx / full.cx), 1, largest);
+    while (pixels > 1 && !fits(pixels)) --pixels;
+    while (pixels < largest && fits(pixels + 1)) ++pixels;
+    return pixels;
 }
 
 }  // namespace
@@ -173,32 +198,28 @@ void CCalculatorDialog::MakeWarningFont() {
     if (m_fontResult.GetSafeHandle() == nullptr || m_fontResult.GetLogFont(&lf) == 0) return;
     CRect rc;
     m_wndHighWarning.GetClientRect(&rc);
-    const CString longest = LongestWarningText();
-    const int largest = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-
-    auto fits = [&](int pixels) {
-        LOGFONT trial = lf;
-        trial.lfHeight = -pixels;
-        CFont font;
-        if (!font.CreateFontIndirect(&trial)) return false;
-        const CSize size = MeasureText(m_wndHighWarning, font, longest);
-        return size.cx <= rc.Width() && size.cy <= rc.Height();
-    };
-    // Text width grows about linearly with the size: start from that guess,
-    // then settle on the exact largest size that fits.
-    int pixels = largest;
-    const CSize full = MeasureText(m_wndHighWarning, m_fontResult, longest);
-    if (full.cx > 0) pixels = std::clamp(static_cast<int>(std::int64_t{largest} * rc.Width() / full.cx), 1, largest);
-    while (pixels > 1 && !fits(pixels)) --pixels;
-    while (pixels < largest && fits(pixels + 1)) ++pixels;
-
-    lf.lfHeight = -pixels;
+    lf.lfHeight = -LargestFittingPixels(m_wndHighWarning, m_fontResult, LongestWarningText(), rc.Size());
     m_fontWarning.CreateFontIndirect(&lf);
 }
 
+// A figure cut off at its field's edge would be a wrong figure. One that fits
+// keeps the field's own font; a wider one gets the largest size of the same
+// face at which it fits the field's width. Called while the field is hidden.
+void CCalculatorDialog::ShowFigureWhole(CWnd& field, CFont& base, CFont& fitted, const CString& text) {
+    CRect rc;
+    field.GetClientRect(&rc);
+    field.SetFont(&base, FALSE);  // the old fitted font is released below, never while in use
+    fitted.DeleteObject();
+    if (base.GetSafeHandle() == nullptr || MeasureText(field, base, text).cx <= rc.Width()) return;
+    LOGFONT lf;
+    base.GetLogFont(&lf);
+    lf.lfHeight = -LargestFittingPixels(field, base, text, CSize(rc.Width(), INT_MAX));
+    if (fitted.CreateFontIndirect(&lf)) field.SetFont(&fitted, FALSE);
+}
+
 void CCalculatorDialog::Recalculate() {
-    CWnd* results[] = {&m_wndRaw, &m_wndMux, &m_wndSeqAlign, &m_wndScanOffset,
-                       &m_wndAvailable, &m_wndTotal, &m_wndVideoLabel};
+    CWnd* results[kResultFields] = {&m_wndRaw,       &m_wndMux,   &m_wndSeqAlign,  &m_wndScanOffset,
+                                    &m_wndAvailable, &m_wndTotal, &m_wndVideoLabel};
 
     // 1. Hide what is about to change, so each new text lands on a clean backdrop.
     for (CWnd* wnd : results) wnd->ShowWindow(SW_HIDE);
@@ -243,8 +264,17 @@ void CCalculatorDialog::Recalculate() {
     // 7. Video rate; blank with a movie length of 0.
     m_strVideoKbps = calc::VideoText(r);
 
-    // 8-9. Into the form, and show the results again.
+    // 8-9. Into the form, each figure whole, and show the results again.
     UpdateData(FALSE);
+    const CString* texts[kResultFields] = {&m_strRawBytes,       &m_strMuxBytes,  &m_strSeqAlignBytes,
+                                           &m_strScanOffsetBytes, &m_strAvailableBytes, &m_strTotalKbps,
+                                           &m_strVideoKbps};
+    if (CFont* pDialogFont = GetFont()) {
+        for (int i = 0; i < kResultFields; ++i) {
+            CFont& base = results[i] == &m_wndVideoLabel ? m_fontResult : *pDialogFont;
+            ShowFigureWhole(*results[i], base, m_fontFigure[i], *texts[i]);
+        }
+    }
     for (CWnd* wnd : results) wnd->ShowWindow(SW_SHOW);
 }
 

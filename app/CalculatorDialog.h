@@ -61,6 +61,10 @@ protected:
     HICON m_hIcon = nullptr;
     CFont m_fontResult;
     CFont m_fontWarning;  // the warnings' font: the result face, sized to fit one line
+    // Per result field, in the order Recalculate shows them: the field's face
+    // at the size that fits a figure too wide for the field's own font.
+    static constexpr int kResultFields = 7;
+    CFont m_fontFigure[kResultFields];
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -77,6 +81,7 @@ private:
     void AddAboutToSystemMenu();
     void FitVideoFieldToFont();
     void MakeWarningFont();
+    void ShowFigureWhole(CWnd& field, CFont& base, CFont& fitted, const CString& text);
 
     DECLARE_MESSAGE_MAP()
 };

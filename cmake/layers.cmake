@@ -50,3 +50,27 @@ function(quorvane_fuzzer name)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${arg_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus})
 endfunction()
+
+# Lets `target` include what `library` shows its dependents (its own folders
+# and those of the libraries it links publicly) without linking it: for a
+# loadable module that takes the library's functions from the program that
+# loads it, so that the program's state is the only copy.
+function(quorvane_folders_of target scope library)
+  set(pending ${library})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    target_include_directories(${target} ${scope} $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      # $<LINK_ONLY:...> marks a private dependency: its folders stay hidden.
+      if(NOT dep MATCHES "^\\$<")
+        list(APPEND pending ${dep})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CDravlinButton, CWnd)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 namespace {
@@ -263,4 +264,21 @@ void CDravlinButton::OnLButtonUp(UINT nFlags, CPoint point) {
         ReleaseCapture();
         m_bCaptured = FALSE;
     }
+}
+
+void CDravlinButton::OnCaptureChanged(CWnd* pWnd) {
+    // The moves and the release that would bring the button back to rest now
+    // go elsewhere: without this it would stay hot until hovered and left
+    // again, and hovering would not even take the capture back.
+    const bool bLost = pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd;
+    if (bLost) {
+        m_bCaptured = FALSE;
+        if (m_bHot || m_bPressed || m_bLButtonDown) {
+            m_bHot = FALSE;
+            m_bPressed = FALSE;
+            m_bLButtonDown = FALSE;
+            Repaint();
+        }
+    }
+    CButton::OnCaptureChanged(pWnd);
 }

@@ -48,6 +48,8 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    // A capture taken away (a modal window or a menu opening) ends the tracking.
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
 
 private:
     void Repaint();  // invalidate with erase, then update at once

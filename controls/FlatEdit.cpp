@@ -5,6 +5,7 @@ BEGIN_MESSAGE_MAP(CFlatEdit, CWnd)
     ON_WM_PAINT()
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
+    ON_WM_CAPTURECHANGED()
     ON_WM_SYSCOLORCHANGE()
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
@@ -102,6 +103,15 @@ void CFlatEdit::OnMouseMove(UINT nFlags, CPoint point) {
     m_bHighlighted = FALSE;
     DrawFrame();
     ReleaseCapture();
+}
+
+void CFlatEdit::OnCaptureChanged(CWnd* pWnd) {
+    CEdit::OnCaptureChanged(pWnd);
+    const bool bLost = pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd;
+    if (bLost && !m_bHasFocus && m_bHighlighted) {
+        m_bHighlighted = FALSE;
+        DrawFrame();
+    }
 }
 
 HBRUSH CFlatEdit::CtlColor(CDC*, UINT) {

@@ -38,6 +38,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
+    // A capture taken away while hovered (a modal window or a menu opening)
+    // ends the hover look: the move outside that would end it goes elsewhere.
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
     // A colour request the parent passes back: the tint brush, else none.
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     // A colour request of a child of the box: the standard answer, with the

@@ -4,7 +4,9 @@
 # warning, then the desktop entry and the AppStream metainfo it installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build/pkg -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF >/dev/null
+# Configured for /usr, as the package installs there: the accessibility module
+# then lands in the multiarch library folder, a private one that needs no ldconfig.
+cmake -S . -B build/pkg -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build/pkg
 rm -f build/pkg/quorvane_*.deb
 (cd build/pkg && cpack -G DEB >/dev/null)

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/types/wintypes.h"
@@ -90,13 +92,21 @@ public:
     virtual bool WaitEvent(Event* ev, int timeoutMs) = 0;
 
     virtual bool SetClipboardText(const std::string& text) = 0;
-    virtual std::string GetClipboardText() = 0;
+    // The clipboard's text, at most `maxBytes` of it (possibly cut inside a
+    // character); empty when it holds no text or cannot be read.
+    virtual std::optional<std::string> GetClipboardText(std::size_t maxBytes) = 0;
     virtual RECT WorkArea() = 0;
     virtual SIZE ScreenSize() = 0;
     virtual std::uint32_t Ticks() = 0;
 
     // True for the in-memory host (no display; test driver steps run at idle).
     virtual bool IsMemory() const { return false; }
+
+    // Screen pixels per layer pixel (the interface scale).
+    virtual int Scale() const { return 1; }
+    // The display connection's file descriptor, once a window exists, for a
+    // loop that waits on it together with other sources; -1 when there is none.
+    virtual int DisplayFd() { return -1; }
 };
 
 // The SDL2 host, or null when no display can be opened.

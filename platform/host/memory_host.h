@@ -32,8 +32,14 @@ public:
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override { return PollEvent(ev); }
 
-    bool SetClipboardText(const std::string& text) override { clipboard_ = text; return true; }
-    std::string GetClipboardText() override { return clipboard_; }
+    bool SetClipboardText(const std::string& text) override {
+        clipboard_ = text;
+        return true;
+    }
+    std::optional<std::string> GetClipboardText(std::size_t maxBytes) override {
+        if (!clipboard_) return std::nullopt;
+        return clipboard_->substr(0, maxBytes);
+    }
     RECT WorkArea() override { return RECT{0, 0, screen_.cx, screen_.cy}; }
     SIZE ScreenSize() override { return screen_; }
     std::uint32_t Ticks() override { return ticks_; }
@@ -44,12 +50,14 @@ public:
     bool HasEvents() const { return !events_.empty(); }
     void Advance(std::uint32_t ms) { ticks_ += ms; }
     void SetScreen(int width, int height) { screen_ = SIZE{width, height}; }
+    // The clipboard holds something that cannot be read as text.
+    void SetClipboardUnreadable() { clipboard_.reset(); }
     const Surface* Find(SurfaceId id) const;
 
 private:
     std::map<SurfaceId, Surface> surfaces_;
     std::deque<Event> events_;
-    std::string clipboard_;
+    std::optional<std::string> clipboard_ = std::string();
     SIZE screen_{1024, 768};
     std::uint32_t ticks_ = 100000;
     SurfaceId next_ = 1;

@@ -21,8 +21,11 @@
 #include "platform/host/host.h"
 #include "platform/host/scale.h"
 #ifdef QUORVANE_HAVE_X11
+#include "platform/host/x_clipboard.h"
+#include "platform/host/x_connection.h"
 #include "platform/host/x_resources.h"
 #endif
+#include "platform/host/session_bus.h"
 #include "platform/types/keys.h"
 
 namespace host {
@@ -242,10 +245,18 @@ public:
     }
 
     bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
-    std::string GetClipboardText() override {
+    std::optional<std::string> GetClipboardText(std::size_t maxBytes) override {
+#ifdef QUORVANE_HAVE_X11
+        // SDL cannot read large X clipboards (and empties them when it
+        // fails); our own windows keep answering while we read.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+            return ReadXClipboardText(maxBytes, [] { SDL_PumpEvents(); });
+#endif
+        if (!SDL_HasClipboardText()) return std::nullopt;
         char* t = SDL_GetClipboardText();
         std::string r = t ? t : "";
         SDL_free(t);
+        if (r.size() > maxBytes) r.resize(maxBytes);
         return r;
     }
 
@@ -261,6 +272,15 @@ public:
         return SIZE{r.w / scale_, r.h / scale_};
     }
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
+
+    int Scale() const override { return scale_; }
+
+    int DisplayFd() override {
+#ifdef QUORVANE_HAVE_X11
+        if (displayFd_ < 0 && !surfaces_.empty()) displayFd_ = XConnectionFd(surfaces_.begin()->second->window);
+#endif
+        return displayFd_;
+    }
 
 private:
     // Raises the window and gives it the keyboard: without a window manager
@@ -385,6 +405,7 @@ private:
     std::map<Uint32, SurfaceId> byWindow_;
     std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
     SurfaceId next_ = 1;
+    int displayFd_ = -1;
 };
 
 // GDK_SCALE decides alone when it names a scale; only otherwise is the X
@@ -409,6 +430,7 @@ std::unique_ptr<Host> CreateSdlHost() {
     // SIGINT and SIGTERM end the program as usual instead of becoming events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
+    KeepDBusFromAutolaunching();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
 #ifdef QUORVANE_HAVE_X11
     SurviveXProtocolErrors();

@@ -132,6 +132,7 @@ void SetScreenSize(int width, int height) {
 }
 
 void AdvanceTime(DWORD ms) { Mem().Advance(ms); }
+void SetClipboardUnreadable() { Mem().SetClipboardUnreadable(); }
 void SetInputGap(DWORD ms) { D().gap = ms; }
 DWORD InputGap() { return D().gap; }
 

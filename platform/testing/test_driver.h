@@ -74,6 +74,10 @@ void AdvanceTime(DWORD ms);
 void SetInputGap(DWORD ms);  // advance before each button press; 600 by default
 DWORD InputGap();
 
+// The clipboard holds something the host cannot read as text (too large for
+// the platform, say) until the next SetClipboardText().
+void SetClipboardUnreadable();
+
 // --- Scripting modal loops ---------------------------------------------------
 
 // Queues a step to run when a message loop is next idle (see the rules

@@ -5,7 +5,9 @@
 // classic platform's windowing interface; strings are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/draw/gdi.h"
@@ -101,7 +103,8 @@ constexpr UINT STM_SETICON = 0x0170, STM_GETICON = 0x0171, STM_SETIMAGE = 0x0172
 constexpr DWORD ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4,
                 ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800, ES_NUMBER = 0x2000;
 constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_REPLACESEL = 0x00C2,
-               EM_LIMITTEXT = 0x00C5, EM_SETREADONLY = 0x00CF;
+               EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7,
+               EM_EMPTYUNDOBUFFER = 0x00CD, EM_SETREADONLY = 0x00CF;
 constexpr UINT EN_SETFOCUS = 0x100, EN_KILLFOCUS = 0x200, EN_CHANGE = 0x300, EN_UPDATE = 0x400;
 
 // Dialog codes.
@@ -305,9 +308,11 @@ UINT IsDlgButtonChecked(HWND dlg, int id);
 BOOL CheckDlgButton(HWND dlg, int id, UINT check);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-// Clipboard (text only).
+// Clipboard (text only). Reading gives at most `maxBytes` (possibly cut
+// inside a character), and nothing when the clipboard holds no text or
+// cannot be read.
 bool SetClipboardText(const std::string& text);
-std::string GetClipboardText();
+std::optional<std::string> GetClipboardText(std::size_t maxBytes = SIZE_MAX);
 
 // Timers: WM_TIMER(id) is posted to `hwnd` every `ms` milliseconds of host time.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* unusedProc);
@@ -331,4 +336,6 @@ CreateWindowHook SetCreateWindowHook(CreateWindowHook hook);
 
 // Double-click time in milliseconds.
 UINT GetDoubleClickTime();
+// Time between the caret's phases (shown, hidden) in milliseconds.
+UINT GetCaretBlinkTime();
 DWORD GetTickCount();

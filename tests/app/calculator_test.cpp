@@ -322,6 +322,68 @@ TEST_F(CalculatorTest, MinimisedItPaintsItsIconCentred) {
     });
 }
 
+// The pointer rests on "recalc" while a modal window opened from the
+// keyboard takes the capture away; once it is closed and the pointer moves
+// off, "recalc" shows its rest look again, and hovering it works as before.
+TEST_F(CalculatorTest, RecalcUnderThePointerComesBackToRestAfterAModalWindow) {
+    RunCalculator([](HWND dlg) {
+        const HWND recalc = Item(dlg, IDC_RECALC);
+        RECT rc{};
+        GetClientRect(recalc, &rc);
+        const auto away = [dlg] { test::MouseMove(dlg, 2, 2); };
+        const auto over = [&] { test::MouseMove(recalc, rc.right / 2, rc.bottom / 2); };
+        away();
+        const test::Pixmap rest = test::ClientPixels(recalc);
+        over();
+        const test::Pixmap hot = test::ClientPixels(recalc);
+        ASSERT_NE(hot.pixels, rest.pixels);
+
+        // Each opens its window from the keyboard and closes it again; true
+        // when the window was there.
+        const std::pair<const char*, std::function<bool()>> modals[] = {
+            {"About from the system menu",
+             [] {
+                 bool seen = false;
+                 test::WhenIdle([] {
+                     test::KeyPress(VK_UP);  // the last entry, About
+                     test::KeyPress(VK_RETURN);
+                 });
+                 test::WhenIdle([&seen] {
+                     seen = test::FindTopLevel(kAboutTitle) != nullptr;
+                     test::KeyPress(VK_ESCAPE);
+                 });
+                 test::KeyPress(VK_SPACE, test::kAlt);
+                 return seen;
+             }},
+            {"message box for a bad field",
+             [dlg] {
+                 bool seen = false;
+                 SetFocus(Item(dlg, IDC_MOVIE_LENGTH));
+                 test::TypeText("x");
+                 test::WhenIdle([&seen] {
+                     seen = test::CurrentMessageBox() != nullptr;
+                     test::KeyPress(VK_RETURN);
+                 });
+                 test::KeyPress(VK_RETURN);  // recalc, the default button
+                 return seen;
+             }},
+        };
+        for (const auto& [name, openAndClose] : modals) {
+            SCOPED_TRACE(name);
+            over();
+            EXPECT_TRUE(openAndClose());
+            EXPECT_EQ(test::ModalDepth(), 1);
+            away();
+            EXPECT_EQ(test::ClientPixels(recalc).pixels, rest.pixels);
+            over();
+            EXPECT_EQ(test::ClientPixels(recalc).pixels, hot.pixels);
+            away();
+            EXPECT_EQ(test::ClientPixels(recalc).pixels, rest.pixels);
+        }
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
 // The 30-point digits are taller than the field's template rectangle: the
 // field grows upward so that the digits fill the template's rows exactly,
 // clear of the black line above and the warnings below.
@@ -349,6 +411,115 @@ TEST_F(CalculatorTest, VideoDigitsLieWithinTheTemplateRowsOfTheirField) {
         EXPECT_LE(bottom, tmpl.bottom);
         // Full-size digits, not a shrunken font.
         EXPECT_GE(bottom - top, (tmpl.bottom - tmpl.top) * 3 / 4);
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+// The font a control draws with, and the width of its text in that font.
+LOGFONT FontOf(HWND control) {
+    LOGFONT lf{};
+    GetObject(reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    return lf;
+}
+int TextWidthIn(HWND control) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)));
+    const std::string text = GetWindowTextString(control);
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+// Runs of columns of `field` where the pixels differ between two looks: one
+// run per character of a figure drawn with space between its characters.
+std::vector<std::pair<int, int>> InkRuns(const test::Pixmap& a, const test::Pixmap& b) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < a.width; ++x) {
+        bool ink = false;
+        for (int y = 0; y < a.height && !ink; ++y) ink = a.At(x, y) != b.At(x, y);
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x)
+            runs.back().second = x + 1;
+        else
+            runs.emplace_back(x, x + 1);
+    }
+    return runs;
+}
+
+// The video figure is drawn whole: at the 30-point result font when it fits
+// its field (the usual four digits), else in the largest size of the same
+// face that fits, every digit and the sign inside the field.
+TEST_F(CalculatorTest, TheVideoFigureIsAlwaysShownWhole) {
+    RunCalculator([](HWND dlg) {
+        const HWND video = Item(dlg, IDC_VIDEO_KBPS);
+        RECT rc{};
+        GetClientRect(video, &rc);
+        SetText(dlg, IDC_MOVIE_LENGTH, "0");
+        Click(dlg, IDC_RECALC);
+        const test::Pixmap blank = test::ClientPixels(video);
+        SetText(dlg, IDC_MOVIE_LENGTH, "35");
+
+        struct Case {
+            const char* audio;
+            const char* figure;
+            bool resultSize;
+        } cases[] = {
+            {"192", "2941", true},
+            {"4294967295", "-4294964162", false},
+            {"0", "3133", true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.audio);
+            SetText(dlg, IDC_AUDIO_KBPS, c.audio);
+            Click(dlg, IDC_RECALC);
+            ASSERT_EQ(Text(dlg, IDC_VIDEO_KBPS), c.figure);
+            const LOGFONT lf = FontOf(video);
+            EXPECT_STREQ(lf.lfFaceName, "Courier New");
+            if (c.resultSize) {
+                EXPECT_EQ(lf.lfHeight, -40);  // 30 points
+            } else {
+                EXPECT_LT(-lf.lfHeight, 40);
+                EXPECT_GT(-lf.lfHeight, 20);  // no smaller than it has to be
+            }
+            EXPECT_LE(TextWidthIn(video), rc.right);
+            const auto runs = InkRuns(test::ClientPixels(video), blank);
+            EXPECT_EQ(runs.size(), std::string(c.figure).size());
+            ASSERT_FALSE(runs.empty());
+            EXPECT_GE(runs.front().first, 0);
+            EXPECT_GE(runs.back().second, rc.right - 4);  // right-aligned, nothing cut at either end
+        }
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+// Inputs at the far ends of what the fields take: every figure still fits
+// its field in the font it is drawn with.
+TEST_F(CalculatorTest, EveryFigureFitsItsFieldForExtremeInputs) {
+    RunCalculator([](HWND dlg) {
+        Click(dlg, IDC_CD_OTHER);
+        SetText(dlg, IDC_OTHER_MINUTES, "2147483648");  // reported, and still used
+        SetText(dlg, IDC_ISO_BYTES, "4294967295");
+        SetText(dlg, IDC_MOVIE_LENGTH, "1");
+        SetText(dlg, IDC_AUDIO_KBPS, "4294967295");
+        EXPECT_EQ(AnsweringBoxes(1, [dlg] { Click(dlg, IDC_RECALC); }).size(), 1u);
+        EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "-22458383990784000");
+        for (int id : {IDC_RAW_BYTES, IDC_MUX_BYTES, IDC_SEQALIGN_BYTES, IDC_SCANOFF_BYTES,
+                       IDC_AVAILABLE_BYTES, IDC_TOTAL_KBPS, IDC_VIDEO_KBPS}) {
+            RECT rc{};
+            GetClientRect(Item(dlg, id), &rc);
+            EXPECT_LE(TextWidthIn(Item(dlg, id)), rc.right) << "control " << id << ": " << Text(dlg, id);
+        }
+        // A figure that fits again gets its field's own font back.
+        SetText(dlg, IDC_OTHER_MINUTES, "50");
+        Click(dlg, IDC_CD_80);
+        SetText(dlg, IDC_ISO_BYTES, "1000000");
+        SetText(dlg, IDC_MOVIE_LENGTH, "35");
+        SetText(dlg, IDC_AUDIO_KBPS, "192");
+        Click(dlg, IDC_RECALC);
+        EXPECT_EQ(SendMessage(Item(dlg, IDC_RAW_BYTES), WM_GETFONT, 0, 0), SendMessage(dlg, WM_GETFONT, 0, 0));
+        EXPECT_EQ(FontOf(Item(dlg, IDC_VIDEO_KBPS)).lfHeight, -40);
         test::KeyPress(VK_ESCAPE);
     });
 }

@@ -155,6 +155,14 @@ public:
         test::SetInputGap(10);
         test::MouseDown(t.hwnd, t.h / 2, t.h / 2);
     }
+    // A message box opened and answered from the keyboard: opening it takes
+    // the pointer capture away, and the pointer never moved.
+    static void ModalByKeyboard(ButtonTest& t) {
+        test::WhenIdle([] { test::KeyPress(VK_RETURN); });
+        ::MessageBox(t.dlg->GetSafeHwnd(), "text", "box", MB_OK);
+    }
+    static void HoverThenModal(ButtonTest& t) { Hover(t); ModalByKeyboard(t); }
+    static void CaptureTakenByTheDialog(ButtonTest& t) { ::SetCapture(t.dlg->GetSafeHwnd()); }
 };
 
 TEST_P(ButtonTransitionTest, Row) {
@@ -234,7 +242,17 @@ INSTANTIATE_TEST_SUITE_P(
                        [](ButtonTest& t) { t.MoveIn(); }, kPressed, true},
         TransitionCase{"DoubleClickPressRelease", T::DoubleClickPress,
                        [](ButtonTest& t) { test::MouseUp(t.hwnd, t.h / 2, t.h / 2); }, kRest, true,
-                       0}),
+                       0},
+        // Losing the capture to someone else returns to rest at once, and the
+        // next move inside is an ordinary entry again.
+        TransitionCase{"HoverLosesTheCaptureToAModal", T::Hover, T::ModalByKeyboard, kRest, true},
+        TransitionCase{"PressedLosesTheCapture", T::Pressed, T::CaptureTakenByTheDialog, kRest, true},
+        TransitionCase{"DoubleClickPressLosesTheCapture", T::DoubleClickPress,
+                       T::CaptureTakenByTheDialog, kRest, true},
+        TransitionCase{"LeftWithKeyLosesTheCapture", T::LeftWithKey, T::CaptureTakenByTheDialog, kRest,
+                       false},
+        TransitionCase{"AfterALostCaptureMoveInside", T::HoverThenModal,
+                       [](ButtonTest& t) { t.MoveIn(); }, kHover, true}),
     [](const testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.name); });
 
 // The other shapes and the opaque face, by fence pixels in the rest, hot and

@@ -84,6 +84,14 @@ TEST_F(FlatEditTest, HoverAndFocusTransitions) {
         {"move inside", [&] { test::MouseMove(hwnd, 8, y); }, kBlack, true},
         {"leave", [&] { test::MouseMove(hwnd, -10, y); }, kFrameGrey, false},
         {"enter again", [&] { test::MouseMove(hwnd, 5, y); }, kBlack, true},
+        // A modal window takes the capture; the move outside never comes.
+        {"message box opened from the keyboard",
+         [&] {
+             test::WhenIdle([] { test::KeyPress(VK_RETURN); });
+             ::MessageBox(dlg->GetSafeHwnd(), "text", "box", MB_OK);
+         },
+         kFrameGrey, false},
+        {"enter after it", [&] { test::MouseMove(hwnd, 6, y); }, kBlack, true},
         {"click gives focus", [&] { test::Click(hwnd, 5, y); }, kBlack, false},
         {"focused, pointer leaves", [&] { test::MouseMove(hwnd, -10, y); }, kBlack, false},
         {"focus moves on", [&] { other.SetFocus(); test::PumpUntilIdle(); }, kFrameGrey, false},

@@ -151,6 +151,13 @@ protected:
         Xdotool("key --delay 40 " + keys);
         Pause();
     }
+    // One key pressed and released with a person's pause between.
+    void Press(const std::string& key) {
+        Xdotool("keydown " + key);
+        Pause(80ms);
+        Xdotool("keyup " + key);
+        Pause();
+    }
     void Type(const std::string& text) {
         Xdotool("type --delay 40 '" + text + "'");
         Pause();
@@ -362,6 +369,73 @@ TEST_F(EndToEnd, ScreenshotsShowTheSkinAndTheHoverLook) {
             inverted += hot.At(x, y) == (~rest.At(x, y) & 0xFFFFFFu);
     EXPECT_EQ(inverted, inside);
     EXPECT_EQ(hot.At((tl.x + br.x) / 2, tl.y), 0x000000u) << "the outline stays black";
+
+    Focus(window);
+    Key("Escape");
+    EXPECT_EQ(WaitExit(), 0);
+}
+
+// The pointer rests on "recalc" while a message box opened from the keyboard
+// takes the pointer capture. Once the box is gone and the pointer moves off,
+// "recalc" looks exactly as it did at rest, and hovering it inverts it again.
+TEST_F(EndToEnd, RecalcReturnsToRestAfterAMessageBoxOpenedFromTheKeyboard) {
+    const std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    LocateClient(window);
+    MoveTo({2, 2});
+    const Shot rest = Screenshot("e2e_recalc_rest");
+    ASSERT_FALSE(rest.pixels.empty());
+    const auto [tl, br] = ScreenBox(kRecalc);
+    const int h = br.y - tl.y;
+    auto insideInverted = [&](const Shot& shot) {
+        int inverted = 0, inside = 0;
+        for (int y = tl.y + 3; y < br.y - 3; ++y)
+            for (int x = tl.x + h / 2; x < br.x - h / 2; ++x, ++inside)
+                inverted += shot.At(x, y) == (~rest.At(x, y) & 0xFFFFFFu);
+        return inverted == inside;
+    };
+
+    Retype(kMovie, "x");  // the focus in a field, with a value that fails
+    MoveTo(CENTRE(kRecalc));
+    ASSERT_TRUE(insideInverted(Screenshot("e2e_recalc_hover")));
+    Press("Return");  // recalc, the default button: the box about the field
+    const std::string box = FindWindow("quorvane");
+    ASSERT_FALSE(box.empty()) << "no message box";
+    Focus(box);
+    Press("Return");
+    EXPECT_TRUE(FindWindowNow("quorvane").empty());
+
+    MoveTo({2, 2});
+    EXPECT_EQ(Region(Screenshot("e2e_recalc_after_box"), kRecalc), Region(rest, kRecalc));
+    MoveTo(CENTRE(kRecalc));
+    EXPECT_TRUE(insideInverted(Screenshot("e2e_recalc_hover_again")));
+    MoveTo({2, 2});
+    EXPECT_EQ(Region(Screenshot("e2e_recalc_rest_again"), kRecalc), Region(rest, kRecalc));
+
+    Focus(window);
+    Key("Escape");
+    EXPECT_EQ(WaitExit(), 0);
+}
+
+// A megabyte on the clipboard (sent in increments, which SDL alone cannot
+// read): the paste fills the field up to its limit, and the owner, serving a
+// single request, finishes and ends instead of waiting for us.
+TEST_F(EndToEnd, PastingAMegabyteFillsTheFieldAndReleasesTheOwner) {
+    if (!Have("xclip")) GTEST_SKIP() << "xclip is not installed";
+    const std::string window = Start();
+    ASSERT_FALSE(window.empty());
+    LocateClient(window);
+    const std::string file = m_home + "/clip.txt";
+    std::ofstream(file, std::ios::binary) << std::string(1024 * 1024, '7');
+    Child owner({"xclip", "-quiet", "-selection", "clipboard", "-loops", "1", "-i", file},
+                {{"DISPLAY", m_x->Display()}});
+    Pause(500ms);
+
+    ClickAt(CENTRE(kAudio));
+    Key("ctrl+a ctrl+v");
+    EXPECT_EQ(owner.WaitExit(5s), 0) << "the clipboard's owner was left waiting";
+    Key("ctrl+a ctrl+c");  // the field's text back onto the clipboard, from us
+    EXPECT_EQ(X("timeout 5 xclip -selection clipboard -o"), std::string(32767, '7'));
 
     Focus(window);
     Key("Escape");

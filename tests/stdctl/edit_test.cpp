@@ -1,5 +1,6 @@
 // EDIT: keyboard editing, clipboard, mouse selection with capture, scrolling,
 // alignment, colour requests and text that arrives broken or huge.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,126 @@ TEST_F(EditTest, ClipboardKeysAndMessages) {
     EXPECT_EQ(GetClipboardText(), "two");
     test::KeyPress('C', kCtrl);
     EXPECT_EQ(GetClipboardText(), "one");
+}
+
+// A paste that brings nothing changes nothing: the selected text stays, and
+// the parent hears of no change.
+TEST_F(EditTest, APasteThatBringsNothingKeepsTheSelection) {
+    struct Case {
+        const char* name;
+        std::function<void()> clipboard;
+    } cases[] = {
+        {"unreadable", [] { test::SetClipboardUnreadable(); }},
+        {"empty", [] { SetClipboardText(""); }},
+        {"line breaks only", [] { SetClipboardText("\r\n\n"); }},
+    };
+    HWND e = Make("EDIT", "alpha beta", ES_AUTOHSCROLL, 10, 10, 120, 20, 316);
+    SetFocus(e);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.clipboard();
+        SendMessage(e, EM_SETSEL, 6, 10);
+        record_.commands.clear();
+        test::KeyPress('V', test::kCtrl);
+        test::KeyPress(VK_INSERT, test::kShift);
+        SendMessage(e, WM_PASTE, 0, 0);
+        EXPECT_EQ(GetWindowTextString(e), "alpha beta");
+        EXPECT_EQ(Sel(e), std::make_pair(DWORD{6}, DWORD{10}));
+        EXPECT_TRUE(record_.CommandCodes(316).empty());
+    }
+    SetClipboardText("gamma");  // readable again
+    test::KeyPress('V', test::kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "alpha gamma");
+}
+
+// Ctrl+Z (and Alt+Backspace, EM_UNDO) takes back the last typing run, cut
+// or paste; the next one puts it back.
+TEST_F(EditTest, UndoKeysAndMessages) {
+    using test::kCtrl;
+    HWND e = Make("EDIT", "alpha", ES_AUTOHSCROLL, 10, 10, 120, 20, 314);
+    SetFocus(e);
+    EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), FALSE);
+    test::KeyPress(VK_END);
+    test::TypeText(" beta");
+    EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), TRUE);
+    test::KeyPress('Z', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "alpha");
+    test::KeyPress('Z', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "alpha beta");
+    EXPECT_EQ(Sel(e), std::make_pair(DWORD{5}, DWORD{10}));  // what came back is selected
+
+    SendMessage(e, EM_SETSEL, 0, 6);
+    test::KeyPress('X', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "beta");
+    test::KeyPress('Z', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "alpha beta");
+    EXPECT_EQ(Sel(e), std::make_pair(DWORD{0}, DWORD{6}));
+
+    SendMessage(e, EM_SETSEL, 10, 10);
+    test::KeyPress('V', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "alpha betaalpha ");
+    record_.commands.clear();
+    EXPECT_EQ(SendMessage(e, EM_UNDO, 0, 0), TRUE);
+    EXPECT_EQ(GetWindowTextString(e), "alpha beta");
+    EXPECT_EQ(record_.CommandCodes(314), (std::vector<UINT>{EN_UPDATE, EN_CHANGE}));
+    test::KeyDown(VK_MENU);
+    test::KeyPress(VK_BACK);  // Alt+Backspace redoes the paste
+    test::KeyUp(VK_MENU);
+    EXPECT_EQ(GetWindowTextString(e), "alpha betaalpha ");
+
+    // New text, or a replacement that cannot be undone, leaves nothing to undo.
+    SetWindowText(e, "new");
+    EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), FALSE);
+    test::KeyPress('Z', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "new");
+    SendMessage(e, EM_SETSEL, 3, 3);
+    test::TypeText("er");
+    SendMessage(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("!"));
+    EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), FALSE);
+    SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("?"));
+    SendMessage(e, WM_UNDO, 0, 0);
+    EXPECT_EQ(GetWindowTextString(e), "newer!");
+
+    // A read-only field keeps its text.
+    test::TypeText("x");
+    SendMessage(e, EM_SETREADONLY, TRUE, 0);
+    test::KeyPress('Z', kCtrl);
+    EXPECT_EQ(GetWindowTextString(e), "newer!x");
+}
+
+// The caret blinks at the classic rate while the field has the focus, shows
+// at once whenever it moves, and its timer stops with the focus.
+TEST_F(EditTest, CaretBlinksOnlyWhileFocused) {
+    record_.answer = Answer::None;  // white background: the caret is the only ink
+    HWND other = Make("BUTTON", "x", BS_PUSHBUTTON, 200, 10, 40, 20, 399);
+    HWND e = Make("EDIT", "", ES_AUTOHSCROLL, 10, 10, 100, 20, 315);
+    auto caretShown = [&] {
+        test::PumpUntilIdle();
+        return !InkColumns(e, 0xFFFFFF).empty();
+    };
+    EXPECT_FALSE(caretShown());
+    SetFocus(e);
+    EXPECT_TRUE(caretShown());
+    test::MessageLog log;
+    test::AdvanceTime(529);
+    EXPECT_TRUE(caretShown());
+    test::AdvanceTime(1);
+    EXPECT_FALSE(caretShown());
+    test::AdvanceTime(530);
+    EXPECT_TRUE(caretShown());
+    test::AdvanceTime(530);
+    EXPECT_FALSE(caretShown());
+    EXPECT_EQ(log.Count(e, WM_TIMER), 3);
+    test::KeyPress(VK_END);  // a caret move shows it again and restarts the cycle
+    EXPECT_TRUE(caretShown());
+    test::AdvanceTime(529);
+    EXPECT_TRUE(caretShown());
+
+    SetFocus(other);
+    log.Clear();
+    test::AdvanceTime(10000);
+    EXPECT_FALSE(caretShown());
+    EXPECT_EQ(log.Count(e, WM_TIMER), 0);
 }
 
 TEST_F(EditTest, NotificationsAndSelectionMessages) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/window/controls/edit_text.h"
 #include "platform/window/controls/utf8.h"
@@ -143,4 +144,85 @@ TEST(EditText, WordNavigationAndWordAt) {
     EXPECT_EQ(t.WordAt(3), (std::pair<std::size_t, std::size_t>{3, 4}));  // the space
     EXPECT_EQ(t.WordAt(12), (std::pair<std::size_t, std::size_t>{9, 12}));  // at the end: last word
     EXPECT_EQ(With("", 0, 0).WordAt(0), (std::pair<std::size_t, std::size_t>{0, 0}));
+}
+
+namespace {
+
+// Plays a little script on the model: "t:abc" types, "b" is Backspace, "d"
+// Delete, "m:3" moves the caret, "s:1,4" selects, "p:XY" pastes and "x"
+// cuts (changes of their own, not typing).
+void Script(EditText& t, const std::vector<std::string>& steps) {
+    for (const std::string& step : steps) {
+        const std::string arg = step.size() > 2 ? step.substr(2) : "";
+        switch (step[0]) {
+            case 't':
+                for (char c : arg) t.ReplaceSelection(std::string(1, c), EditText::Change::Typing);
+                break;
+            case 'b': t.DeleteBackward(); break;
+            case 'd': t.DeleteForward(); break;
+            case 'm': t.MoveTo(std::stoul(arg), false); break;
+            case 's': t.Select(std::stoul(arg), std::stoul(arg.substr(arg.find(',') + 1))); break;
+            case 'p': t.ReplaceSelection(arg); break;
+            case 'x': t.ReplaceSelection({}); break;
+        }
+    }
+}
+
+}  // namespace
+
+// Undo takes back the last typing run or change and selects what it put
+// back; a second undo redoes it.
+TEST(EditText, UndoTakesBackTheLastChangeAndASecondUndoRedoesIt) {
+    struct Case {
+        const char* name;
+        std::string initial;
+        std::vector<std::string> steps;
+        std::string undone;
+        std::size_t selStart, selEnd;  // after the undo
+        std::string redone;
+    } cases[] = {
+        {"a typing run", "xy", {"m:2", "t:abc"}, "xy", 2, 2, "xyabc"},
+        {"only the run after a caret move", "", {"t:ab", "m:0", "t:cd"}, "ab", 0, 0, "cdab"},
+        {"typing over a selection", "hello", {"s:1,4", "t:ipp"}, "hello", 1, 4, "hippo"},
+        {"backspace inside the run", "", {"t:abc", "b", "b", "t:x"}, "", 0, 0, "ax"},
+        {"backspace past the run's start", "abc", {"m:3", "b", "b"}, "abc", 1, 3, "a"},
+        {"delete at the run's end", "abcd", {"m:1", "t:X", "d", "d"}, "abcd", 1, 3, "aXd"},
+        {"a cut", "abcdef", {"s:2,4", "x"}, "abcdef", 2, 4, "abef"},
+        {"a paste stands alone", "ab", {"m:1", "t:1", "p:XY"}, "a1b", 2, 2, "a1XYb"},
+        {"typing after a paste", "", {"p:XY", "t:z"}, "XY", 2, 2, "XYz"},
+        {"multibyte characters", "\xC3\xA9", {"m:1", "t:a", "p:\xE2\x82\xAC"}, "\xC3\xA9" "a", 2, 2,
+         "\xC3\xA9" "a\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        EditText t;
+        t.SetText(c.initial);
+        Script(t, c.steps);
+        const std::string before = t.Text();
+        ASSERT_TRUE(t.CanUndo()) << c.name;
+        EXPECT_TRUE(t.Undo()) << c.name;
+        EXPECT_EQ(t.Text(), c.undone) << c.name;
+        EXPECT_EQ(t.SelStart(), c.selStart) << c.name;
+        EXPECT_EQ(t.SelEnd(), c.selEnd) << c.name;
+        EXPECT_TRUE(t.Undo()) << c.name;
+        EXPECT_EQ(t.Text(), c.redone) << c.name;
+        EXPECT_EQ(t.Text(), before) << c.name;
+    }
+}
+
+TEST(EditText, NothingToUndoAfterNewTextOrNoChange) {
+    EditText t;
+    EXPECT_FALSE(t.CanUndo());
+    EXPECT_FALSE(t.Undo());
+    t.ReplaceSelection("abc");
+    EXPECT_TRUE(t.CanUndo());
+    t.SetText("fresh");  // new text: what came before is gone
+    EXPECT_FALSE(t.Undo());
+    EXPECT_EQ(t.Text(), "fresh");
+    t.MoveTo(5, false);
+    t.ReplaceSelection("x", EditText::Change::Typing);
+    t.DeleteBackward();  // the run took back its own text: nothing left to undo
+    EXPECT_FALSE(t.CanUndo());
+    t.EmptyUndo();
+    EXPECT_FALSE(t.Undo());
+    EXPECT_EQ(t.Text(), "fresh");
 }

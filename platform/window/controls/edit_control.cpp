@@ -17,11 +17,13 @@ namespace {
 constexpr int kMargin = 1;  // between the client edge and the text, left and right
 constexpr UINT_PTR kDragScrollTimer = 1;
 constexpr UINT kDragScrollMs = 100;
+constexpr UINT_PTR kCaretBlinkTimer = 2;
 
 struct EditState {
     EditText text;
     HFONT font = nullptr;
     bool focused = false;
+    bool caretOn = false;   // the blinking caret's current phase, while focused
     bool dragging = false;  // a selection drag holds the capture
     bool dragTimer = false;  // scrolling on while the pointer rests past an edge
     int dragX = 0;           // the drag's last pointer x
@@ -143,10 +145,20 @@ void DrawSelectedRun(HDC hdc, const EditState& s, int originX, int y, std::size_
     RestoreDC(hdc, saved);
 }
 
+int LineTop(const EditState& s, const Frame& f) { return (f.height - s.lineHeight) / 2; }
+
+// The caret's one-pixel column in client coordinates (layout measured).
+RECT CaretRect(HWND hwnd, const EditState& s) {
+    const Frame f = FrameOf(hwnd);
+    const int x = std::clamp(OriginX(hwnd, s, f) + s.xs[s.text.Caret()], 0, std::max(0, f.width - 1));
+    const int y = LineTop(s, f);
+    return RECT{x, y, x + 1, y + s.lineHeight};
+}
+
 void DrawLine(HWND hwnd, HDC hdc, const EditState& s) {
     const Frame f = FrameOf(hwnd);
     const int originX = OriginX(hwnd, s, f);
-    const int y = (f.height - s.lineHeight) / 2;
+    const int y = LineTop(s, f);
     // Only the characters that reach into the visible range are drawn.
     const std::size_t n = s.text.Length();
     auto first = static_cast<std::size_t>(
@@ -165,9 +177,9 @@ void DrawLine(HWND hwnd, HDC hdc, const EditState& s) {
     DrawSelectedRun(hdc, s, originX, y, selA, selB);
     DrawRun(hdc, s, originX, y, selB, std::max(selB, last));
     RestoreDC(hdc, saved);
-    if (s.focused) {
-        const int x = std::clamp(originX + s.xs[s.text.Caret()], 0, std::max(0, f.width - 1));
-        PatBlt(hdc, x, y, 1, s.lineHeight, DSTINVERT);
+    if (s.focused && s.caretOn) {
+        const RECT c = CaretRect(hwnd, s);
+        PatBlt(hdc, c.left, c.top, c.right - c.left, c.bottom - c.top, DSTINVERT);
     }
 }
 
@@ -195,9 +207,40 @@ void Paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// --- Caret blinking ----------------------------------------------------------
+
+// The caret blinks on a timer while the control has the focus and stands
+// still otherwise, so an idle program without a focused edit never wakes.
+void StopBlinking(HWND hwnd, EditState& s) {
+    s.caretOn = false;
+    KillTimer(hwnd, kCaretBlinkTimer);
+}
+
+// Every change and caret move shows the caret at once and starts its cycle
+// afresh, so it never vanishes while the user is typing.
+void ShowCaretNow(HWND hwnd, EditState& s) {
+    if (!s.focused) return;
+    s.caretOn = true;
+    SetTimer(hwnd, kCaretBlinkTimer, GetCaretBlinkTime(), nullptr);
+}
+
+void OnBlink(HWND hwnd, EditState& s) {
+    if (!s.focused) {
+        StopBlinking(hwnd, s);
+        return;
+    }
+    s.caretOn = !s.caretOn;
+    Measure(s);
+    const RECT c = CaretRect(hwnd, s);
+    InvalidateRect(hwnd, &c, FALSE);
+}
+
 // --- Changes -----------------------------------------------------------------
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+void Redraw(HWND hwnd, EditState& s) {
+    ShowCaretNow(hwnd, s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
 
 // Keeps the window's own copy of the text in step, for GetWindowText paths
 // that do not ask the control.
@@ -209,7 +252,7 @@ void AfterTextChange(HWND hwnd, EditState& s) {
     s.measured = false;
     MirrorText(hwnd, s);
     ScrollToCaret(hwnd, s);
-    Redraw(hwnd);
+    Redraw(hwnd, s);
     NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd)) NotifyParent(hwnd, EN_CHANGE);
 }
@@ -238,7 +281,7 @@ void Edit(HWND hwnd, EditState& s, Change change) {
 void MoveCaret(HWND hwnd, EditState& s, std::size_t index, bool extend) {
     s.text.MoveTo(index, extend);
     ScrollToCaret(hwnd, s);
-    Redraw(hwnd);
+    Redraw(hwnd, s);
 }
 
 void Copy(const EditState& s) {
@@ -251,15 +294,23 @@ void Cut(HWND hwnd, EditState& s) {
     Edit(hwnd, s, [](EditText& t) { return t.ReplaceSelection({}); });
 }
 
+// A clipboard that cannot be read, or holds nothing a single line keeps,
+// changes nothing: the selection is not replaced by nothing. More than the
+// field can hold is never fetched.
 void Paste(HWND hwnd, EditState& s) {
     if (ReadOnly(hwnd)) return;
-    const std::string clip = GetClipboardText();
-    Edit(hwnd, s, [&clip](EditText& t) { return t.ReplaceSelection(clip); });
+    const std::optional<std::string> clip = GetClipboardText(s.text.Limit());
+    if (!clip || EditText::Clean(*clip, 1).empty()) return;
+    Edit(hwnd, s, [&clip](EditText& t) { return t.ReplaceSelection(*clip); });
 }
 
 void Clear(HWND hwnd, EditState& s) {
     if (ReadOnly(hwnd)) return;
     Edit(hwnd, s, [](EditText& t) { return t.ReplaceSelection({}); });
+}
+
+void Undo(HWND hwnd, EditState& s) {
+    Edit(hwnd, s, [](EditText& t) { return t.Undo(); });
 }
 
 // --- Input -------------------------------------------------------------------
@@ -308,17 +359,20 @@ void OnChar(HWND hwnd, EditState& s, WPARAM wp) {
         case 0x08:
             if (!ReadOnly(hwnd)) Edit(hwnd, s, [](EditText& t) { return t.DeleteBackward(); });
             return;
-        case 0x01: s.text.Select(0, s.text.Length()); ScrollToCaret(hwnd, s); Redraw(hwnd); return;
+        case 0x01: s.text.Select(0, s.text.Length()); ScrollToCaret(hwnd, s); Redraw(hwnd, s); return;
         case 0x03: Copy(s); return;
         case 0x16: Paste(hwnd, s); return;
         case 0x18: Cut(hwnd, s); return;
+        case 0x1A:
+            if (!ReadOnly(hwnd)) Undo(hwnd, s);
+            return;
         default: break;
     }
     if (utf8::IsControl(cp) || cp > 0x10FFFF || ReadOnly(hwnd)) return;
     if ((Style(hwnd) & ES_NUMBER) && (cp < U'0' || cp > U'9')) return;
     std::string text;
     utf8::Append(text, cp);
-    Edit(hwnd, s, [&text](EditText& t) { return t.ReplaceSelection(text); });
+    Edit(hwnd, s, [&text](EditText& t) { return t.ReplaceSelection(text, EditText::Change::Typing); });
 }
 
 // While dragging past an edge, each move reaches at least one character
@@ -376,7 +430,7 @@ void OnButtonDown(HWND hwnd, WPARAM keys, LPARAM lp, bool doubleClick) {
         s->dragging = true;
     }
     ScrollToCaret(hwnd, *s);
-    Redraw(hwnd);
+    Redraw(hwnd, *s);
 }
 
 void EndDrag(HWND hwnd, EditState& s) {
@@ -396,7 +450,7 @@ void SetSelection(HWND hwnd, EditState& s, WPARAM wp, LPARAM lp) {
         s.text.Select(static_cast<std::size_t>(start), end < 0 ? n : static_cast<std::size_t>(end));
     }
     ScrollToCaret(hwnd, s);
-    Redraw(hwnd);
+    Redraw(hwnd, s);
 }
 
 LRESULT GetSelection(const EditState& s, WPARAM wp, LPARAM lp) {
@@ -441,19 +495,20 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
         case WM_SIZE:
             ScrollToCaret(hwnd, s);
-            Redraw(hwnd);
+            Redraw(hwnd, s);
             return 0;
         case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_SETFOCUS:
             s.focused = true;
-            Redraw(hwnd);
+            Redraw(hwnd, s);
             NotifyParent(hwnd, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             s.focused = false;
+            StopBlinking(hwnd, s);
             EndDrag(hwnd, s);
             if (IsWindow(hwnd)) {
-                Redraw(hwnd);
+                Redraw(hwnd, s);
                 NotifyParent(hwnd, EN_KILLFOCUS);
             }
             return 0;
@@ -461,6 +516,12 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
             if (OnKeyDown(hwnd, s, wp)) return 0;
             break;
         case WM_CHAR: OnChar(hwnd, s, wp); return 0;
+        case WM_SYSKEYDOWN:
+            if (wp == VK_BACK && !ReadOnly(hwnd)) {  // Alt+Backspace, the other undo key
+                Undo(hwnd, s);
+                return 0;
+            }
+            break;
         case WM_LBUTTONDOWN: OnButtonDown(hwnd, wp, lp, false); return 0;
         case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, wp, lp, true); return 0;
         case WM_MOUSEMOVE:
@@ -469,6 +530,10 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_TIMER:
             if (wp == kDragScrollTimer) {
                 OnDragTimer(hwnd, s);
+                return 0;
+            }
+            if (wp == kCaretBlinkTimer) {
+                OnBlink(hwnd, s);
                 return 0;
             }
             break;
@@ -487,10 +552,20 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case EM_GETSEL: return GetSelection(s, wp, lp);
         case EM_SETSEL: SetSelection(hwnd, s, wp, lp); return 0;
         case EM_REPLACESEL: {
+            // wParam FALSE: a change that cannot be undone, so nothing before it can be either.
             const std::string text = lp ? reinterpret_cast<const char*>(lp) : "";
             Edit(hwnd, s, [&text](EditText& t) { return t.ReplaceSelection(text); });
+            if (!wp) {
+                if (EditState* now = States().Find(hwnd)) now->text.EmptyUndo();
+            }
             return 0;
         }
+        case EM_CANUNDO: return s.text.CanUndo() ? TRUE : FALSE;
+        case EM_UNDO:
+        case WM_UNDO:
+            Undo(hwnd, s);
+            return TRUE;  // as the classic single-line edit answers
+        case EM_EMPTYUNDOBUFFER: s.text.EmptyUndo(); return 0;
         case EM_LIMITTEXT: s.text.SetLimit(wp); return 0;
         case EM_SETREADONLY: {
             const DWORD style = Style(hwnd);
@@ -515,7 +590,10 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return DefWindowProc(hwnd, msg, wp, lp);
         }
         case WM_NCDESTROY:
-            if (EditState* s = States().Find(hwnd)) StopDragTimer(hwnd, *s);
+            if (EditState* s = States().Find(hwnd)) {
+                StopDragTimer(hwnd, *s);
+                StopBlinking(hwnd, *s);
+            }
             States().Erase(hwnd);
             return DefWindowProc(hwnd, msg, wp, lp);
         default:

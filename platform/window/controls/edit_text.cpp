@@ -52,19 +52,22 @@ void EditText::SetText(std::string_view text) {
     text_.resize(CodePointFloor(text_, kMaxBytes));
     Reindex();
     anchor_ = caret_ = 0;
+    EmptyUndo();
 }
 
 void EditText::Select(std::size_t anchor, std::size_t caret) {
     anchor_ = std::min(anchor, Length());
     caret_ = std::min(caret, Length());
+    typingRun_ = false;
 }
 
 void EditText::MoveTo(std::size_t index, bool extend) {
     caret_ = std::min(index, Length());
     if (!extend) anchor_ = caret_;
+    typingRun_ = false;
 }
 
-bool EditText::ReplaceSelection(std::string_view text) {
+bool EditText::ReplaceSelection(std::string_view text, Change change) {
     const std::size_t start = SelStart();
     const std::size_t a = offsets_[start], b = offsets_[SelEnd()];
     const std::size_t kept = text_.size() - (b - a);
@@ -72,6 +75,7 @@ bool EditText::ReplaceSelection(std::string_view text) {
     std::string insert = Clean(text, room);
     insert.resize(CodePointFloor(insert, room));
     if (a == b && insert.empty()) return false;
+    Record(a, text_.substr(a, b - a), insert.size(), change);
     text_.replace(a, b - a, insert);
     Reindex();
     caret_ = anchor_ = IndexOfByte(a + insert.size());
@@ -83,7 +87,7 @@ bool EditText::DeleteBackward() {
         if (caret_ == 0) return false;
         anchor_ = caret_ - 1;
     }
-    return ReplaceSelection({});
+    return ReplaceSelection({}, Change::Typing);
 }
 
 bool EditText::DeleteForward() {
@@ -91,7 +95,57 @@ bool EditText::DeleteForward() {
         if (caret_ == Length()) return false;
         anchor_ = caret_ + 1;
     }
-    return ReplaceSelection({});
+    return ReplaceSelection({}, Change::Typing);
+}
+
+// A typing run grows its record while each key lands on the run's edge:
+// more text at its end, Backspace over its own text and then past its
+// start, Delete at its end. Anything else starts a new record.
+void EditText::Record(std::size_t at, std::string removed, std::size_t inserted, Change change) {
+    UndoRecord& u = undo_;
+    const std::size_t end = u.at + u.inserted;
+    if (change == Change::Typing && typingRun_) {
+        if (removed.empty() && at == end) {
+            u.inserted += inserted;
+            return;
+        }
+        if (inserted == 0 && at + removed.size() == end && u.inserted >= removed.size()) {
+            u.inserted -= removed.size();
+            return;
+        }
+        if (inserted == 0 && at + removed.size() == u.at && u.inserted == 0) {
+            u.removed.insert(0, removed);
+            u.at = at;
+            return;
+        }
+        if (inserted == 0 && at == end) {
+            u.removed += removed;
+            return;
+        }
+    }
+    u = UndoRecord{at, inserted, std::move(removed)};
+    typingRun_ = change == Change::Typing;
+}
+
+bool EditText::CanUndo() const { return undo_.inserted > 0 || !undo_.removed.empty(); }
+
+bool EditText::Undo() {
+    if (!CanUndo()) return false;
+    UndoRecord& u = undo_;
+    std::string taken = text_.substr(u.at, u.inserted);
+    text_.replace(u.at, u.inserted, u.removed);
+    Reindex();
+    anchor_ = IndexOfByte(u.at);
+    caret_ = IndexOfByte(u.at + u.removed.size());
+    u.inserted = u.removed.size();
+    u.removed = std::move(taken);
+    typingRun_ = false;
+    return true;
+}
+
+void EditText::EmptyUndo() {
+    undo_ = UndoRecord{};
+    typingRun_ = false;
 }
 
 EditText::CharClass EditText::ClassAt(std::size_t index) const {

@@ -1,7 +1,7 @@
-// The text, selection and caret of a single-line edit control, without any
-// window or drawing: positions are code-point indices (0..Length()), the
-// text is always valid UTF-8 without control characters, and its size never
-// passes the limit in bytes.
+// The text, selection, caret and single-level undo of a single-line edit
+// control, without any window or drawing: positions are code-point indices
+// (0..Length()), the text is always valid UTF-8 without control characters,
+// and its size never passes the limit in bytes.
 #pragma once
 
 #include <cstddef>
@@ -49,14 +49,27 @@ public:
     // Moves the caret; `extend` keeps the anchor (Shift held).
     void MoveTo(std::size_t index, bool extend);
 
+    // How a change joins the undo record: keys typed one after another,
+    // with Backspace and Delete among them, undo as one run until the caret
+    // is moved; any other change (cut, paste, a replacement) stands alone.
+    enum class Change { Typing, Other };
+
     // Replaces the selection with `text` (cleaned), cutting the insertion at a
     // code-point boundary where the limit leaves no more room. The caret ends
     // after the insertion. True if the text changed.
-    bool ReplaceSelection(std::string_view text);
-    // Backspace and Delete: the selection if there is one, else one code
-    // point before or after the caret. True if the text changed.
+    bool ReplaceSelection(std::string_view text, Change change = Change::Other);
+    // Backspace and Delete, as typing: the selection if there is one, else
+    // one code point before or after the caret. True if the text changed.
     bool DeleteBackward();
     bool DeleteForward();
+
+    // Single-level undo: Undo puts back what the last change (or typing run)
+    // removed and takes out what it inserted, selecting the restored text;
+    // the record then holds the opposite change, so a second Undo redoes.
+    // SetText forgets it. Undo is false when there is nothing to undo.
+    bool CanUndo() const;
+    bool Undo();
+    void EmptyUndo();
 
     // Word navigation as in the classic edit: Ctrl+Right goes to the start of
     // the next word, Ctrl+Left to the start of this or the previous word.
@@ -68,14 +81,24 @@ public:
 
 private:
     enum class CharClass { Space, Word, Punct };
+    // What Undo replaces: `inserted` bytes at byte offset `at` go back to `removed`.
+    struct UndoRecord {
+        std::size_t at = 0;
+        std::size_t inserted = 0;
+        std::string removed;
+    };
+
     CharClass ClassAt(std::size_t index) const;
     void Reindex();
+    void Record(std::size_t at, std::string removed, std::size_t inserted, Change change);
 
     std::string text_;
     std::vector<std::uint32_t> offsets_{0};  // byte offset of every index, plus the end
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
     std::size_t limit_ = kMaxBytes;
+    UndoRecord undo_;
+    bool typingRun_ = false;  // the next key may extend the undo record
 };
 
 }  // namespace stdctl
