@@ -2,8 +2,8 @@
 
 #include "app/CalculatorDialog.h"
 #include "app/ProfileStore.h"
+#include "app/StoredInputs.h"
 #include "platform/framework/afxmsg.h"
-#include "settings/conversions.h"
 
 BEGIN_MESSAGE_MAP(CCalculatorApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)

@@ -6,10 +6,10 @@
 #include <initializer_list>
 
 #include "app/AboutDialog.h"
+#include "app/StoredInputs.h"
 #include "calc/bitrate.h"
 #include "platform/framework/afxmsg.h"
 #include "res/resource.h"
-#include "settings/conversions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/CalculatorApp.h"
 #include "app/CalculatorDialog.h"
 #include "app/ProfileStore.h"
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 #include "res/resources.h"
 
 namespace {

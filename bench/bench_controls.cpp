@@ -3,13 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include "controls/BackdropDialog.h"
 #include "controls/DravlinButton.h"
 #include "controls/MaskedPicture.h"
-#include "platform/resources/resources.h"
+#include "platform/window/dialog_template.h"
 #include "tests/resources/bmp_builder.h"
 
 namespace {
@@ -29,24 +27,7 @@ void RegisterBmp(unsigned id, int w, int h, int bitCount) {
         dib.palette.push_back(bitCount == 1 ? (i ? 0xFFFFFFu : 0u) : static_cast<std::uint32_t>(i * 0x010203));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) dib.values.push_back(static_cast<std::uint32_t>((x * 7 + y * 13) % colours));
-    static std::vector<std::unique_ptr<restest::Bytes>> keep;
-    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(dib)));
-    res::RegisterBitmap(id, *keep.back());
-}
-
-res::DialogItemTemplate Item(const char* cls, unsigned id, DWORD style, int x, int y, int cx, int cy,
-                             unsigned imageId = 0) {
-    res::DialogItemTemplate item;
-    item.className = cls;
-    item.text = cls[0] == 'B' ? "recalc" : "";
-    item.id = id;
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.imageId = imageId;
-    return item;
+    restest::RegisterBmp(id, dib);
 }
 
 class CProbeButton : public CDravlinButton {
@@ -88,16 +69,11 @@ CBenchDialog& Dialog() {
         RegisterBmp(kBannerMask, 263, 50, 1);
         RegisterBmp(kLogo, 150, 46, 8);
         RegisterBmp(kLogoMask, 150, 46, 1);
-        res::DialogTemplate tmpl;
-        tmpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        tmpl.cx = 325;
-        tmpl.cy = 261;
-        tmpl.title = "Bench";
-        tmpl.fontFace = "MS Sans Serif";
-        tmpl.items = {Item("BUTTON", kButtonId, WS_TABSTOP, 20, 230, 50, 14),
-                      Item("STATIC", kBannerId, SS_BITMAP, 10, 5, 0, 0, kBanner),
-                      Item("STATIC", kLogoId, SS_BITMAP, 200, 200, 0, 0, kLogo)};
-        res::RegisterDialog(kDialog, tmpl);
+        res::RegisterDialog(
+            kDialog, ModalDialogTemplate("Bench", 325, 261,
+                                         {DialogItem("BUTTON", kButtonId, WS_TABSTOP, 20, 230, 50, 14, "recalc"),
+                                          DialogItem("STATIC", kBannerId, SS_BITMAP, 10, 5, 0, 0, "", kBanner),
+                                          DialogItem("STATIC", kLogoId, SS_BITMAP, 200, 200, 0, 0, "", kLogo)}));
         auto* d = new CBenchDialog;  // lives for the process
         d->Create(kDialog, nullptr);
         d->ShowWindow(SW_SHOW);

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "calc/bitrate.h"
-#include "calc/number_field.h"
+#include "numbers/number_field.h"
 
 namespace cli {
 namespace {
@@ -51,7 +51,7 @@ struct UsageError : std::runtime_error {
 
 std::uint32_t ParseValue(const std::string& option, const std::string& text, std::uint32_t min,
                          std::uint32_t max) {
-    const auto value = calc::ParseUnsignedField(text);
+    const auto value = numbers::ParseUnsignedField(text);
     if (!value || *value < min || *value > max) {
         throw UsageError(option + ": expected a whole number from " + std::to_string(min) + " to " +
                          std::to_string(max) + ", got '" + text + "'");

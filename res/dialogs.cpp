@@ -1,65 +1,54 @@
 #include "res/dialogs.h"
 
-#include "platform/window/user.h"
+#include "platform/window/dialog_template.h"
 #include "res/resource.h"
 
 namespace {
 
 using Item = res::DialogItemTemplate;
 constexpr unsigned kNoId = IDC_STATIC;
-constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 
 // One helper per kind of control the templates use, so each row below reads
 // like a line of the layout: identifier, rectangle, text.
-Item Make(const char* cls, unsigned id, std::uint32_t style, int x, int y, int cx, int cy, const char* text = "",
-          unsigned imageId = 0) {
-    return Item{cls, text, imageId, id, kChild | style, 0, x, y, cx, cy};
-}
 Item PushButton(unsigned id, int x, int y, int cx, int cy, const char* text) {
-    return Make("BUTTON", id, BS_PUSHBUTTON | WS_TABSTOP, x, y, cx, cy, text);
+    return DialogItem("BUTTON", id, BS_PUSHBUTTON | WS_TABSTOP, x, y, cx, cy, text);
 }
 Item DefPushButton(unsigned id, int x, int y, int cx, int cy, const char* text) {
-    return Make("BUTTON", id, BS_DEFPUSHBUTTON | WS_TABSTOP, x, y, cx, cy, text);
+    return DialogItem("BUTTON", id, BS_DEFPUSHBUTTON | WS_TABSTOP, x, y, cx, cy, text);
 }
 Item FlatRadio(unsigned id, int x, int y, int cx, int cy, const char* text) {
-    return Make("BUTTON", id, BS_AUTORADIOBUTTON | BS_FLAT, x, y, cx, cy, text);
+    return DialogItem("BUTTON", id, BS_AUTORADIOBUTTON | BS_FLAT, x, y, cx, cy, text);
 }
 Item CheckBox(unsigned id, int x, int y, int cx, int cy) {
-    return Make("BUTTON", id, BS_AUTOCHECKBOX | WS_TABSTOP, x, y, cx, cy);
+    return DialogItem("BUTTON", id, BS_AUTOCHECKBOX | WS_TABSTOP, x, y, cx, cy);
 }
 Item Edit(unsigned id, std::uint32_t align, int x, int y, int cx, int cy) {
-    return Make("EDIT", id, WS_BORDER | align | ES_AUTOHSCROLL | WS_TABSTOP, x, y, cx, cy);
+    return DialogItem("EDIT", id, WS_BORDER | align | ES_AUTOHSCROLL | WS_TABSTOP, x, y, cx, cy);
 }
 // A single-line label, vertically centred, starting a group.
 Item Label(int x, int y, int cx, int cy, const char* text) {
-    return Make("STATIC", kNoId, SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | WS_GROUP, x, y, cx, cy, text);
+    return DialogItem("STATIC", kNoId, SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | WS_GROUP, x, y, cx, cy, text);
 }
 Item TopLabel(int x, int y, int cx, int cy, const char* text) {
-    return Make("STATIC", kNoId, SS_LEFTNOWORDWRAP | WS_GROUP, x, y, cx, cy, text);
+    return DialogItem("STATIC", kNoId, SS_LEFTNOWORDWRAP | WS_GROUP, x, y, cx, cy, text);
 }
 Item RightText(unsigned id, std::uint32_t extra, int x, int y, int cx, int cy, const char* text) {
-    return Make("STATIC", id, SS_RIGHT | extra, x, y, cx, cy, text);
+    return DialogItem("STATIC", id, SS_RIGHT | extra, x, y, cx, cy, text);
 }
 Item Picture(unsigned id, unsigned bitmap, int x, int y, int cx, int cy) {
-    return Make("STATIC", id, SS_BITMAP, x, y, cx, cy, "", bitmap);
+    return DialogItem("STATIC", id, SS_BITMAP, x, y, cx, cy, "", bitmap);
 }
-Item BlackLine(int x, int y, int cx, int cy) { return Make("STATIC", kNoId, SS_BLACKFRAME, x, y, cx, cy); }
+Item BlackLine(int x, int y, int cx, int cy) { return DialogItem("STATIC", kNoId, SS_BLACKFRAME, x, y, cx, cy); }
 // A word-wrapping, top-aligned label of the About dialog.
 Item Paragraph(int x, int y, int cx, int cy, const char* text, std::uint32_t extra = 0) {
-    return Make("STATIC", kNoId, SS_LEFT | WS_GROUP | extra, x, y, cx, cy, text);
+    return DialogItem("STATIC", kNoId, SS_LEFT | WS_GROUP | extra, x, y, cx, cy, text);
 }
 
 }  // namespace
 
 res::DialogTemplate MakeCalculatorTemplate() {
-    res::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    res::DialogTemplate t = ModalDialogTemplate("Quorvane V1.0.2", 325, 261);
     t.exStyle = WS_EX_APPWINDOW;
-    t.cx = 325;
-    t.cy = 261;
-    t.title = "Quorvane V1.0.2";
-    t.fontFace = "MS Sans Serif";
-    t.pointSize = 8;
     constexpr std::uint32_t kCentred = SS_CENTERIMAGE;
     t.items = {
         PushButton(IDOK, 275, 240, 41, 14, "exit"),
@@ -104,7 +93,7 @@ res::DialogTemplate MakeCalculatorTemplate() {
         BlackLine(187, 180, 105, 1),
         RightText(IDC_VIDEO_KBPS, 0, 123, 185, 106, 16, ""),
         TopLabel(239, 185, 71, 13, "kbps for video stream"),
-        Make("STATIC", kNoId, SS_ETCHEDFRAME, 7, 61, 311, 160),
+        DialogItem("STATIC", kNoId, SS_ETCHEDFRAME, 7, 61, 311, 160),
         BlackLine(241, 106, 1, 21),
         BlackLine(242, 116, 5, 1),
         TopLabel(251, 113, 50, 8, "SVCD standard"),
@@ -116,18 +105,12 @@ res::DialogTemplate MakeCalculatorTemplate() {
 }
 
 res::DialogTemplate MakeAboutTemplate() {
-    res::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 292;
-    t.cy = 151;
-    t.title = "About Quorvane";
-    t.fontFace = "MS Sans Serif";
-    t.pointSize = 8;
+    res::DialogTemplate t = ModalDialogTemplate("About Quorvane", 292, 151);
     t.items = {
-        Make("STATIC", kNoId, SS_ICON, 7, 7, 20, 20, "", IDR_MAINFRAME),
+        DialogItem("STATIC", kNoId, SS_ICON, 7, 7, 20, 20, "", IDR_MAINFRAME),
         Paragraph(40, 10, 119, 8, "Quorvane Version 1.0.1", SS_NOPREFIX),
         Paragraph(40, 24, 119, 8, "© 2026 Dravlin Tools"),
-        Make("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 249, 130, 36, 14, "fine."),
+        DialogItem("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 249, 130, 36, 14, "fine."),
         Paragraph(40, 35, 236, 26,
                   "Quorvane is yet another bitrate calculator, but focussed on SVCD. It tries to calculate the "
                   "optimum, though conservative, bitrate for a video stream on SVCD."),

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "settings/config_path.h"
-#include "settings/conversions.h"
+#include "settings/leading_integer.h"
 
 namespace settings {
 namespace {

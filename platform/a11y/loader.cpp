@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/a11y/x_bus.h"
 #include "platform/window/observer.h"
@@ -25,7 +26,9 @@ bool Set(const char* name) {
 // A session bus libdbus would reach without autolaunching one: an address in
 // the environment, or the per-user bus socket.
 bool SessionBusNamed() {
-    if (Set("DBUS_SESSION_BUS_ADDRESS")) return true;
+    // "disabled:" is what the host sets to keep a bus from being autolaunched.
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return std::string_view(address).substr(0, 9) != "disabled:";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || *runtime != '/') return false;
     struct stat st{};

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/draw/wintypes.h"
+#include "platform/types/wintypes.h"
 
 // Handles name objects the service owns. Every drawing object derives from
 // HGDIOBJ__ so that SelectObject/DeleteObject take any of them.
@@ -211,7 +211,3 @@ HBRUSH GetSysColorBrush(int index);  // stock, never deleted
 void SetSysColorForTest(int index, COLORREF c);
 int GetSystemMetrics(int index);
 void SetSystemMetricForTest(int index, int value);
-
-// Bitmap resources of the program, as drawing objects (nullptr when missing).
-HBITMAP LoadBitmapResource(unsigned id);
-HICON LoadIconResource(unsigned id);

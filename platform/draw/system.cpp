@@ -1,13 +1,8 @@
-// System colours and metrics of the classic grey desktop, and the program's
-// bitmap and icon resources as drawing objects.
+// System colours and metrics of the classic grey desktop.
 #include <array>
 
 #include "platform/draw/dc_internal.h"
 #include "platform/draw/gdi_internal.h"
-
-#ifdef QUORVANE_HAVE_RESOURCES
-#include "platform/resources/resources.h"
-#endif
 
 namespace draw {
 namespace {
@@ -131,33 +126,4 @@ void SetScreenSize(int width, int height) {
     v[SM_CXSCREEN] = v[SM_CXFULLSCREEN] = width;
     v[SM_CYSCREEN] = height;
     v[SM_CYFULLSCREEN] = height - v[SM_CYCAPTION];
-}
-
-HBITMAP LoadBitmapResource(unsigned id) {
-#ifdef QUORVANE_HAVE_RESOURCES
-    auto img = res::LoadBitmapImage(id);
-    if (!img || img->pixels.size() != static_cast<std::size_t>(img->width) * img->height)
-        return nullptr;
-    return CreateBitmap32(img->width, img->height, img->pixels.data());
-#else
-    (void)id;
-    return nullptr;
-#endif
-}
-
-HICON LoadIconResource(unsigned id) {
-#ifdef QUORVANE_HAVE_RESOURCES
-    auto large = res::LoadIconImage(id, 32);
-    if (!large || large->pixels.size() != static_cast<std::size_t>(large->width) * large->height)
-        return nullptr;
-    auto small = res::LoadIconImage(id, 16);
-    const bool smallOk =
-        small && small->pixels.size() == static_cast<std::size_t>(small->width) * small->height;
-    return CreateIconFromImages(large->width, large->height, large->pixels.data(),
-                                smallOk ? small->width : 0, smallOk ? small->height : 0,
-                                smallOk ? small->pixels.data() : nullptr);
-#else
-    (void)id;
-    return nullptr;
-#endif
 }

@@ -1,4 +1,4 @@
-#include "calc/number_field.h"
+#include "numbers/number_field.h"
 #include "platform/framework/afxstate.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -203,7 +203,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, unsigned int& value) {
         SetTextIfChanged(hWnd, AfxFormat("%u", value));
         return;
     }
-    const std::optional<std::uint32_t> parsed = calc::ParseUnsignedField(GetWindowTextString(hWnd));
+    const std::optional<std::uint32_t> parsed = numbers::ParseUnsignedField(GetWindowTextString(hWnd));
     if (!parsed) {
         AfxMessageBox(AfxDataExchangeParseUIntMessage().c_str(), MB_ICONEXCLAMATION);
         pDX->Fail();

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/draw/wintypes.h"
+#include "platform/types/wintypes.h"
 
 namespace host {
 

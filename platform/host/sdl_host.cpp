@@ -27,7 +27,7 @@
 #include "platform/host/x_resources.h"
 #endif
 #include "platform/host/session_bus.h"
-#include "platform/window/user.h"
+#include "platform/types/keys.h"
 
 namespace host {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/draw/gdi.h"
+#include "platform/types/keys.h"
 
 struct HWND__;
 using HWND = HWND__*;     // validated on every call; a stale handle is ignored safely
@@ -59,12 +60,7 @@ constexpr WPARAM WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
                  MK_MBUTTON = 0x0010;
 
-// Virtual keys.
-constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-              VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
-              VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
-              VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F4 = 0x73,
-              VK_F10 = 0x79;
+// Virtual keys (VK_*: platform/types/keys.h).
 short GetKeyState(int vk);  // high bit set while the key is down
 
 // --- Window styles -----------------------------------------------------------
@@ -283,6 +279,10 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 
 // Icons and menus.
 HICON LoadIcon(HINSTANCE inst, unsigned id);
+// Bitmap and icon resources by number as new drawing objects the caller
+// owns (nullptr when missing); LoadIcon shares one copy instead.
+HBITMAP LoadBitmapResource(unsigned id);
+HICON LoadIconResource(unsigned id);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);

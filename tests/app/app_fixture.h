@@ -16,11 +16,11 @@
 #include "app/CalculatorApp.h"
 #include "app/CalculatorDialog.h"
 #include "app/ProfileStore.h"
-#include "platform/host/test_driver.h"
+#include "app/StoredInputs.h"
+#include "platform/testing/test_driver.h"
 #include "res/resource.h"
 #include "res/resources.h"
 #include "settings/config_path.h"
-#include "settings/conversions.h"
 
 namespace app_test {
 

@@ -2,6 +2,7 @@
 // warnings for typical inputs, failing fields, the keyboard and mouse paths,
 // and where the large video digits land.
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,44 @@ TEST_F(CalculatorTest, OtherSizeEnablesItsFieldAndAFixedSizeDisablesIt) {
 
         Click(dlg, IDC_CD_OTHER);
         EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "627480000");
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+// The keyboard walks the form in template order. Tab goes from exit to the
+// checked CD size, then through the controls with a tab stop and round to exit
+// again, passing over the "other" field while it is disabled. The arrow keys
+// move the CD-size choice through its buttons, and on from "other", which
+// enables its field, into the field.
+TEST_F(CalculatorTest, TheKeyboardWalksTheFormInTemplateOrder) {
+    RunCalculator([](HWND dlg) {
+        const auto expectFocusAfter = [](int vk, std::initializer_list<int> ids) {
+            for (int id : ids) {
+                test::KeyPress(vk);
+                EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+            }
+        };
+        const auto expectChecked = [dlg](int checked) {
+            for (int id : {IDC_CD_74, IDC_CD_80, IDC_CD_90, IDC_CD_OTHER})
+                EXPECT_EQ(Checked(dlg, id), id == checked) << "control " << id;
+        };
+        ASSERT_EQ(GetFocus(), Item(dlg, IDOK));
+        expectFocusAfter(VK_TAB, {IDC_CD_80, IDC_RECALC, IDC_ISO_BYTES, IDC_MOVIE_LENGTH, IDC_SEQALIGN,
+                                  IDC_SCANOFF, IDC_AUDIO_KBPS, IDC_ABOUT, IDOK});
+
+        SetFocus(Item(dlg, IDC_CD_80));
+        expectFocusAfter(VK_UP, {IDC_CD_74});
+        expectChecked(IDC_CD_74);
+        for (int id : {IDC_CD_80, IDC_CD_90, IDC_CD_OTHER}) {
+            expectFocusAfter(VK_DOWN, {id});
+            expectChecked(id);
+        }
+        EXPECT_TRUE(Enabled(dlg, IDC_OTHER_MINUTES));
+        expectFocusAfter(VK_DOWN, {IDC_OTHER_MINUTES});
+        expectChecked(IDC_CD_OTHER);
+
+        SetFocus(Item(dlg, IDOK));
+        expectFocusAfter(VK_TAB, {IDC_CD_OTHER, IDC_OTHER_MINUTES, IDC_RECALC});
         test::KeyPress(VK_ESCAPE);
     });
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/resources/resources.h"
+#include "platform/window/dialog_template.h"
 #include "tests/resources/bmp_builder.h"
 
 namespace kit {
@@ -35,42 +35,17 @@ void RegisterBmp(unsigned id, int w, int h, int bitCount, std::vector<std::uint3
     dib.bitCount = bitCount;
     if (bitCount == 1) dib.palette = {0x000000, 0xFFFFFF};
     dib.values = std::move(values);
-    // The registry keeps a view of the bytes: they must live as long as the program.
-    static std::vector<std::unique_ptr<restest::Bytes>> keep;
-    keep.push_back(std::make_unique<restest::Bytes>(restest::Bmp(dib)));
-    res::RegisterBitmap(id, *keep.back());
+    restest::RegisterBmp(id, dib);
 }
 
-constexpr std::uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
-constexpr std::uint32_t kEditStyle = kChild | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr std::uint32_t kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
 
-res::DialogItemTemplate Item(const char* cls, const char* text, unsigned id, std::uint32_t style,
-                             int x, int y, int cx, int cy, std::uint32_t exStyle = 0) {
-    res::DialogItemTemplate item;
-    item.className = cls;
-    item.text = text;
-    item.id = id;
-    item.style = style;
-    item.exStyle = exStyle;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
+// The kit's edit boxes sit in a sunken client edge.
+res::DialogItemTemplate Edit(unsigned id, std::uint32_t style, int x, int y, int cx, int cy,
+                             std::uint32_t exStyle = 0) {
+    res::DialogItemTemplate item = DialogItem("EDIT", id, kEditStyle | style, x, y, cx, cy);
+    item.exStyle = WS_EX_CLIENTEDGE | exStyle;
     return item;
-}
-
-res::DialogTemplate Dialog(const char* title, int cx, int cy,
-                           std::vector<res::DialogItemTemplate> items) {
-    res::DialogTemplate tmpl;
-    tmpl.style = kDialogStyle;
-    tmpl.cx = cx;
-    tmpl.cy = cy;
-    tmpl.title = title;
-    tmpl.fontFace = "MS Sans Serif";
-    tmpl.pointSize = 8;
-    tmpl.items = std::move(items);
-    return tmpl;
 }
 
 }  // namespace
@@ -82,38 +57,33 @@ void RegisterFixtures() {
         RegisterBmp(kMask, kImageW, kImageH, 1,
                     Pixels(kImageW, kImageH, [](int x, int y) { return MaskBit(x, y) ? 1u : 0u; }));
 
-        auto picture = Item("STATIC", "", kPictureId, kChild | SS_BITMAP, 100, 20, 0, 0);
-        picture.imageId = kImage;
         res::RegisterDialog(
             kKitDialog,
-            Dialog("Kit", 200, 100,
-                   {Item("BUTTON", "Go", kButtonId, kChild | WS_TABSTOP | BS_PUSHBUTTON, 20, 20, 50, 14),
-                    picture,
-                    Item("STATIC", "ab", kLabelId, kChild | SS_LEFT, 100, 60, 60, 10)}));
+            ModalDialogTemplate("Kit", 200, 100,
+                                {DialogItem("BUTTON", kButtonId, WS_TABSTOP | BS_PUSHBUTTON, 20, 20, 50, 14, "Go"),
+                                 DialogItem("STATIC", kPictureId, SS_BITMAP, 100, 20, 0, 0, "", kImage),
+                                 DialogItem("STATIC", kLabelId, SS_LEFT, 100, 60, 60, 10, "ab")}));
 
         res::RegisterDialog(
             kCalcDialog,
-            Dialog("Calc", 200, 120,
-                   {Item("BUTTON", "x", kFirstTabId, kChild | WS_TABSTOP | BS_PUSHBUTTON, 150, 95, 30, 14),
-                    Item("EDIT", "", kTintedEditId, kEditStyle, 20, 20, 40, 12, WS_EX_CLIENTEDGE),
-                    Item("EDIT", "", kPlainEditId, kEditStyle, 20, 40, 40, 12, WS_EX_CLIENTEDGE),
-                    Item("EDIT", "", kDisabledTintedEditId, kEditStyle | WS_DISABLED, 20, 60, 40, 12,
-                         WS_EX_CLIENTEDGE),
-                    Item("EDIT", "", kVScrollEditId, kEditStyle | ES_MULTILINE | WS_VSCROLL, 100, 10,
-                         50, 24, WS_EX_CLIENTEDGE),
-                    Item("EDIT", "", kLeftVScrollEditId, kEditStyle | ES_MULTILINE | WS_VSCROLL, 100,
-                         40, 50, 24, WS_EX_CLIENTEDGE | WS_EX_LEFTSCROLLBAR),
-                    Item("EDIT", "", kHScrollEditId, kEditStyle | WS_HSCROLL, 100, 70, 50, 20,
-                         WS_EX_CLIENTEDGE),
-                    Item("STATIC", "ab", kLabelId, kChild | SS_LEFT, 20, 90, 60, 10)}));
+            ModalDialogTemplate("Calc", 200, 120,
+                                {DialogItem("BUTTON", kFirstTabId, WS_TABSTOP | BS_PUSHBUTTON, 150, 95, 30, 14, "x"),
+                                 Edit(kTintedEditId, 0, 20, 20, 40, 12),
+                                 Edit(kPlainEditId, 0, 20, 40, 40, 12),
+                                 Edit(kDisabledTintedEditId, WS_DISABLED, 20, 60, 40, 12),
+                                 Edit(kVScrollEditId, ES_MULTILINE | WS_VSCROLL, 100, 10, 50, 24),
+                                 Edit(kLeftVScrollEditId, ES_MULTILINE | WS_VSCROLL, 100, 40, 50, 24,
+                                      WS_EX_LEFTSCROLLBAR),
+                                 Edit(kHScrollEditId, WS_HSCROLL, 100, 70, 50, 20),
+                                 DialogItem("STATIC", kLabelId, SS_LEFT, 20, 90, 60, 10, "ab")}));
 
-        res::RegisterDialog(kEmptyDialog, Dialog("Empty", 150, 80, {}));
+        res::RegisterDialog(kEmptyDialog, ModalDialogTemplate("Empty", 150, 80));
 
         res::RegisterDialog(
             kPlainDialog,
-            Dialog("Plain", 150, 60,
-                   {Item("STATIC", "ab", kLabelId, kChild | SS_LEFT, 10, 10, 60, 10),
-                    Item("STATIC", "ab", kPlainStaticId, kChild | SS_LEFT, 10, 30, 60, 10)}));
+            ModalDialogTemplate("Plain", 150, 60,
+                                {DialogItem("STATIC", kLabelId, SS_LEFT, 10, 10, 60, 10, "ab"),
+                                 DialogItem("STATIC", kPlainStaticId, SS_LEFT, 10, 30, 60, 10, "ab")}));
         return true;
     }();
     (void)once;

@@ -13,7 +13,7 @@
 #include "controls/FlatEdit.h"
 #include "controls/MaskedPicture.h"
 #include "controls/TransparentLabel.h"
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 
 namespace kit {
 

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/resources/resources.h"
-#include "platform/window/user.h"
+#include "platform/window/dialog_template.h"
 
 namespace {
 
@@ -55,34 +54,15 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     }
 }
 
-res::DialogItemTemplate Item(const char* cls, const char* text, unsigned id, std::uint32_t style, int x, int y, int cx,
-                             int cy) {
-    res::DialogItemTemplate it;
-    it.className = cls;
-    it.text = text;
-    it.id = id;
-    it.style = style | WS_CHILD | WS_VISIBLE;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
-
 }  // namespace
 
 int main() {
-    res::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 180;
-    t.cy = 60;
-    t.title = "Window Smoke";
-    t.fontFace = "MS Sans Serif";
+    res::DialogTemplate t = ModalDialogTemplate("Window Smoke", 180, 60);
     t.items = {
-        Item("STATIC", "&Name:", 0xFFFF, SS_LEFT, 7, 9, 30, 8),
-        Item("EDIT", "", kEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 7, 133, 12),
-        Item("BUTTON", "Done", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 39, 50, 14),
-        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 39, 50, 14),
+        DialogItem("STATIC", 0xFFFF, SS_LEFT, 7, 9, 30, 8, "&Name:"),
+        DialogItem("EDIT", kEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 7, 133, 12),
+        DialogItem("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 39, 50, 14, "Done"),
+        DialogItem("BUTTON", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 39, 50, 14, "Cancel"),
     };
     res::RegisterDialog(1, t);
     if (!InitPlatform()) return 1;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/framework/afxwin.h"
-#include "platform/host/test_driver.h"
-#include "platform/resources/resources.h"
+#include "platform/testing/test_driver.h"
+#include "platform/window/dialog_template.h"
 
 namespace fwtest {
 
@@ -21,24 +21,17 @@ constexpr int kFirstEdit = 1001, kValueEdit = 1002, kRangedEdit = 1003, kTextEdi
               kCheck = 1005, kOwnerDraw = 1006;
 
 inline void RegisterTemplates() {
-    res::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 200;
-    t.cy = 120;
-    t.title = "Fields";
-    t.fontFace = "MS Sans Serif";
-    t.pointSize = 8;
-    const DWORD child = WS_CHILD | WS_VISIBLE;
-    const DWORD edit = child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    res::DialogTemplate t = ModalDialogTemplate("Fields", 200, 120);
     t.items = {
-        {"EDIT", "", 0, kFirstEdit, edit, 0, 10, 10, 60, 14},
-        {"EDIT", "", 0, kValueEdit, edit, 0, 10, 30, 60, 14},
-        {"EDIT", "", 0, kRangedEdit, edit, 0, 10, 50, 60, 14},
-        {"EDIT", "", 0, kTextEdit, edit, 0, 10, 70, 60, 14},
-        {"BUTTON", "check", 0, kCheck, child | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 100, 10, 60, 12},
-        {"BUTTON", "drawn", 0, kOwnerDraw, child | WS_TABSTOP | BS_OWNERDRAW, 0, 100, 30, 60, 20},
-        {"BUTTON", "OK", 0, IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 100, 95, 40, 14},
-        {"BUTTON", "Cancel", 0, IDCANCEL, child | WS_TABSTOP, 0, 150, 95, 40, 14},
+        DialogItem("EDIT", kFirstEdit, edit, 10, 10, 60, 14),
+        DialogItem("EDIT", kValueEdit, edit, 10, 30, 60, 14),
+        DialogItem("EDIT", kRangedEdit, edit, 10, 50, 60, 14),
+        DialogItem("EDIT", kTextEdit, edit, 10, 70, 60, 14),
+        DialogItem("BUTTON", kCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 100, 10, 60, 12, "check"),
+        DialogItem("BUTTON", kOwnerDraw, WS_TABSTOP | BS_OWNERDRAW, 100, 30, 60, 20, "drawn"),
+        DialogItem("BUTTON", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 95, 40, 14, "OK"),
+        DialogItem("BUTTON", IDCANCEL, WS_TABSTOP, 150, 95, 40, 14, "Cancel"),
     };
     res::RegisterDialog(kFieldsDialog, t);
 }

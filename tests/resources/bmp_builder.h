@@ -1,8 +1,12 @@
-// Builds small BMP and ICO files in memory for the decoder tests.
+// Builds small BMP and ICO files in memory, for the decoder tests and for
+// test artwork.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/resources/resources.h"
 
 namespace restest {
 
@@ -90,6 +94,14 @@ inline Bytes Bmp(const DibSpec& s) {
     Put32(b, static_cast<std::uint32_t>(bitsAt));
     b.insert(b.end(), dib.begin(), dib.end());
     return b;
+}
+
+// Registers the BMP file of `s` as bitmap `id`. The registry keeps a view of
+// the bytes, so they stay alive for the rest of the process.
+inline void RegisterBmp(unsigned id, const DibSpec& s) {
+    static std::vector<std::unique_ptr<Bytes>> keep;
+    keep.push_back(std::make_unique<Bytes>(Bmp(s)));
+    res::RegisterBitmap(id, *keep.back());
 }
 
 // An icon file from images given as (directory width, directory height, image bytes).

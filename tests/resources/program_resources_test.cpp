@@ -102,32 +102,20 @@ TEST_F(ProgramResources, IconHasBothSizesInSixteenColours) {
 
 TEST_F(ProgramResources, AboutMenuString) { EXPECT_EQ(res::LoadString(IDS_ABOUTBOX), "&About Quorvane..."); }
 
+// The size, the font and the order of the controls are checked where they
+// show: the client area in pixels, the keyboard's walk through the form and
+// every control found by its identifier (tests/app/calculator_test.cpp).
 TEST_F(ProgramResources, CalculatorTemplate) {
     const res::DialogTemplate* t = res::FindDialog(IDD_CALCULATOR);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->style, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
     EXPECT_EQ(t->exStyle, WS_EX_APPWINDOW);
-    EXPECT_EQ(t->cx, 325);
-    EXPECT_EQ(t->cy, 261);
     EXPECT_EQ(t->title, "Quorvane V1.0.2");
-    EXPECT_EQ(t->fontFace, "MS Sans Serif");
-    EXPECT_EQ(t->pointSize, 8);
 
-    // Creation order is z-order and tab order; identifiers and tab stops in that order.
-    const unsigned S = IDC_STATIC;
-    const std::vector<unsigned> ids = {IDOK, 1000, 1001, S,    1002, 1003, 1004, 1005, 1006, S, S, 1011, 1012,
-                                       1013, S,    S,    S,    1014, S,    S,    1015, S,    1016, S, 1017, S,
-                                       1018, S,    1019, S,    S,    1020, S,    S,    1021, S,    S, 1022, S,
-                                       S,    1023, S,    S,    S,    S,    S,    1026, 1024, 1025};
-    std::vector<unsigned> got, tabStops;
     for (const auto& item : t->items) {
-        got.push_back(item.id);
-        if (item.style & WS_TABSTOP) tabStops.push_back(item.id);
         EXPECT_EQ(item.style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE) << item.id;
         EXPECT_TRUE(item.x >= 0 && item.y >= 0 && item.x + item.cx <= t->cx && item.y + item.cy <= t->cy) << item.id;
     }
-    EXPECT_EQ(got, ids);
-    EXPECT_EQ(tabStops, (std::vector<unsigned>{IDOK, 1006, 1012, 1013, 1014, 1016, 1018, 1022, 1026}));
 
     auto find = [&](unsigned id) -> const res::DialogItemTemplate& {
         for (const auto& item : t->items)

@@ -1,5 +1,5 @@
 // Shared helpers of the settings tests: a temporary folder, whole-file reads and
-// writes, and the calculator's eight stored inputs.
+// writes, and eight entries to store.
 #pragma once
 
 #include <sys/mount.h>
@@ -16,7 +16,6 @@
 #include <set>
 #include <string>
 
-#include "settings/conversions.h"
 #include "settings/ini_store.h"
 
 namespace settings_test {
@@ -83,16 +82,17 @@ inline mode_t ModeOf(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
-// The eight entries of section "defaults", as raw stored values.
+// Eight entries of section "defaults" as raw stored values, shaped like a
+// program's inputs (seven integers and one text), each with its default.
 struct Inputs {
-    std::uint32_t cdsize = settings::kDefaultCdSize;
-    std::uint32_t othercdr = settings::kDefaultOtherCdr;
-    std::uint32_t isosize = settings::kDefaultIsoSize;
-    std::string iso{settings::kDefaultIso};
-    std::uint32_t seqalign = settings::kDefaultSeqAlign;
-    std::uint32_t scanoff = settings::kDefaultScanOff;
-    std::uint32_t audio = settings::kDefaultAudio;
-    std::uint32_t movielen = settings::kDefaultMovieLen;
+    std::uint32_t cdsize = 2;
+    std::uint32_t othercdr = 99;
+    std::uint32_t isosize = 15;
+    std::string iso = "1000000";
+    std::uint32_t seqalign = 1;
+    std::uint32_t scanoff = 1;
+    std::uint32_t audio = 192;
+    std::uint32_t movielen = 35;
 
     bool operator==(const Inputs&) const = default;
 };
@@ -104,30 +104,29 @@ inline std::ostream& operator<<(std::ostream& out, const Inputs& in) {
 }
 
 inline Inputs ReadInputs(const settings::IniStore& store) {
-    using namespace settings;
+    const Inputs def;
     Inputs in;
-    in.cdsize = store.GetInt(kSection, kEntryCdSize, kDefaultCdSize);
-    in.othercdr = store.GetInt(kSection, kEntryOtherCdr, kDefaultOtherCdr);
-    in.isosize = store.GetInt(kSection, kEntryIsoSize, kDefaultIsoSize);
-    in.iso = store.GetString(kSection, kEntryIso, kDefaultIso);
-    in.seqalign = store.GetInt(kSection, kEntrySeqAlign, kDefaultSeqAlign);
-    in.scanoff = store.GetInt(kSection, kEntryScanOff, kDefaultScanOff);
-    in.audio = store.GetInt(kSection, kEntryAudio, kDefaultAudio);
-    in.movielen = store.GetInt(kSection, kEntryMovieLen, kDefaultMovieLen);
+    in.cdsize = store.GetInt("defaults", "cdsize", def.cdsize);
+    in.othercdr = store.GetInt("defaults", "othercdr", def.othercdr);
+    in.isosize = store.GetInt("defaults", "isosize", def.isosize);
+    in.iso = store.GetString("defaults", "iso", def.iso);
+    in.seqalign = store.GetInt("defaults", "seqalign", def.seqalign);
+    in.scanoff = store.GetInt("defaults", "scanoff", def.scanoff);
+    in.audio = store.GetInt("defaults", "audio", def.audio);
+    in.movielen = store.GetInt("defaults", "movielen", def.movielen);
     return in;
 }
 
 // In the order the calculator's save writes them.
 inline void WriteInputs(settings::IniStore& store, const Inputs& in) {
-    using namespace settings;
-    store.WriteInt(kSection, kEntryOtherCdr, in.othercdr);
-    store.WriteInt(kSection, kEntryIsoSize, in.isosize);
-    store.WriteString(kSection, kEntryIso, in.iso);
-    store.WriteInt(kSection, kEntrySeqAlign, in.seqalign);
-    store.WriteInt(kSection, kEntryScanOff, in.scanoff);
-    store.WriteInt(kSection, kEntryAudio, in.audio);
-    store.WriteInt(kSection, kEntryMovieLen, in.movielen);
-    store.WriteInt(kSection, kEntryCdSize, in.cdsize);
+    store.WriteInt("defaults", "othercdr", in.othercdr);
+    store.WriteInt("defaults", "isosize", in.isosize);
+    store.WriteString("defaults", "iso", in.iso);
+    store.WriteInt("defaults", "seqalign", in.seqalign);
+    store.WriteInt("defaults", "scanoff", in.scanoff);
+    store.WriteInt("defaults", "audio", in.audio);
+    store.WriteInt("defaults", "movielen", in.movielen);
+    store.WriteInt("defaults", "cdsize", in.cdsize);
 }
 
 inline Inputs SomeInputs() {

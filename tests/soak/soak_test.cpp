@@ -26,9 +26,9 @@
 
 #include "app/CalculatorApp.h"
 #include "calc/bitrate.h"
-#include "calc/number_field.h"
+#include "numbers/number_field.h"
 #include "platform/draw/gdi.h"
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 #include "res/resource.h"
 #include "res/resources.h"
 #include "tests/app/app_fixture.h"
@@ -548,10 +548,10 @@ void Soak::CheckFigures(HWND dlg) {
     auto text = [dlg](int id) { return GetWindowTextString(GetDlgItem(dlg, id)); };
     auto shown = [dlg](int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; };
     auto checked = [dlg](int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; };
-    const auto other = calc::ParseUnsignedField(text(IDC_OTHER_MINUTES));
-    const auto iso = calc::ParseUnsignedField(text(IDC_ISO_BYTES));
-    const auto movie = calc::ParseUnsignedField(text(IDC_MOVIE_LENGTH));
-    const auto audio = calc::ParseUnsignedField(text(IDC_AUDIO_KBPS));
+    const auto other = numbers::ParseUnsignedField(text(IDC_OTHER_MINUTES));
+    const auto iso = numbers::ParseUnsignedField(text(IDC_ISO_BYTES));
+    const auto movie = numbers::ParseUnsignedField(text(IDC_MOVIE_LENGTH));
+    const auto audio = numbers::ParseUnsignedField(text(IDC_AUDIO_KBPS));
     if (!other || !iso || !movie || !audio) {
         ++m_tally.figureChecksSkipped;
         return;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 #include "platform/window/controls/standard_controls.h"
 #include "platform/window/user.h"
 

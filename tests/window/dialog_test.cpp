@@ -309,16 +309,8 @@ TEST_F(DialogTest, PictureStaticsGetTheirBitmapAtItsOwnSizeAndTheDialogReleasesI
     t.cy = 60;
     t.title = "Picture";
     t.fontFace = "MS Sans Serif";
-    res::DialogItemTemplate pic;
-    pic.className = "STATIC";
-    pic.imageId = 9201;
-    pic.id = 50;
-    pic.style = WS_CHILD | WS_VISIBLE | SS_BITMAP;
-    pic.x = 10;
-    pic.y = 10;
-    pic.cx = 60;  // the template's size gives way to the picture's
-    pic.cy = 30;
-    t.items = {pic};
+    // The template's size gives way to the picture's.
+    t.items = {DialogItem("STATIC", 50, SS_BITMAP, 10, 10, 60, 30, "", 9201)};
     res::RegisterDialog(9200, t);
     const int before = GdiLiveObjectCount();
     Script s;

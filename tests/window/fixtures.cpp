@@ -3,31 +3,6 @@
 namespace fixture {
 namespace {
 
-res::DialogItemTemplate Item(const char* cls, const char* text, unsigned id, std::uint32_t style, int x, int y,
-                             int cx, int cy) {
-    res::DialogItemTemplate it;
-    it.className = cls;
-    it.text = text;
-    it.id = id;
-    it.style = style | WS_CHILD | WS_VISIBLE;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
-
-res::DialogTemplate Dialog(const char* title, int cx, int cy) {
-    res::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = cx;
-    t.cy = cy;
-    t.title = title;
-    t.fontFace = "MS Sans Serif";
-    t.pointSize = 8;
-    return t;
-}
-
 LRESULT TestClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT r = 0;
     if (Probe() && Probe()(h, msg, wp, lp, &r)) return r;
@@ -37,36 +12,36 @@ LRESULT TestClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterTemplates() {
-    res::DialogTemplate every = Dialog("Every Kind", 200, 120);
+    res::DialogTemplate every = ModalDialogTemplate("Every Kind", 200, 120);
     every.items = {
-        Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 100, 50, 14),
-        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 85, 100, 50, 14),
-        Item("EDIT", "", kEdit1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | WS_GROUP, 10, 10, 60, 12),
-        Item("EDIT", "", kEdit2, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 26, 60, 12),
-        Item("BUTTON", "&Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 90, 10, 60, 10),
-        Item("STATIC", "", kFrame, SS_ETCHEDFRAME, 85, 34, 80, 44),
-        Item("BUTTON", "One", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 90, 40, 50, 10),
-        Item("BUTTON", "Two", kRadio2, BS_AUTORADIOBUTTON, 90, 52, 50, 10),
-        Item("BUTTON", "Three", kRadio3, BS_AUTORADIOBUTTON, 90, 64, 50, 10),
-        Item("STATIC", "&Label", kLabel, SS_LEFT | WS_GROUP, 10, 45, 60, 10),
-        Item("BUTTON", "Owner", kOwnerDraw, BS_OWNERDRAW | WS_TABSTOP, 10, 60, 50, 14),
-        Item("BUTTON", "&Push", kPush, BS_PUSHBUTTON | WS_TABSTOP, 10, 80, 50, 14),
+        DialogItem("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 100, 50, 14, "OK"),
+        DialogItem("BUTTON", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 85, 100, 50, 14, "Cancel"),
+        DialogItem("EDIT", kEdit1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | WS_GROUP, 10, 10, 60, 12),
+        DialogItem("EDIT", kEdit2, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 26, 60, 12),
+        DialogItem("BUTTON", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 90, 10, 60, 10, "&Check"),
+        DialogItem("STATIC", kFrame, SS_ETCHEDFRAME, 85, 34, 80, 44),
+        DialogItem("BUTTON", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 90, 40, 50, 10, "One"),
+        DialogItem("BUTTON", kRadio2, BS_AUTORADIOBUTTON, 90, 52, 50, 10, "Two"),
+        DialogItem("BUTTON", kRadio3, BS_AUTORADIOBUTTON, 90, 64, 50, 10, "Three"),
+        DialogItem("STATIC", kLabel, SS_LEFT | WS_GROUP, 10, 45, 60, 10, "&Label"),
+        DialogItem("BUTTON", kOwnerDraw, BS_OWNERDRAW | WS_TABSTOP, 10, 60, 50, 14, "Owner"),
+        DialogItem("BUTTON", kPush, BS_PUSHBUTTON | WS_TABSTOP, 10, 80, 50, 14, "&Push"),
     };
     res::RegisterDialog(kEveryKind, every);
 
-    res::DialogTemplate simple = Dialog("Simple", 160, 60);
+    res::DialogTemplate simple = ModalDialogTemplate("Simple", 160, 60);
     simple.items = {
-        Item("EDIT", "", kEdit1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12),
-        Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 10, 50, 14),
-        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 100, 30, 50, 14),
+        DialogItem("EDIT", kEdit1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12),
+        DialogItem("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 10, 50, 14, "OK"),
+        DialogItem("BUTTON", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 100, 30, 50, 14, "Cancel"),
     };
     res::RegisterDialog(kSimple, simple);
 
-    res::DialogTemplate nested = Dialog("Nested", 120, 50);
+    res::DialogTemplate nested = ModalDialogTemplate("Nested", 120, 50);
     nested.items = {
-        Item("BUTTON", "&Open", kPush, BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 50, 14),
-        Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 10, 50, 14),
-        Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 65, 30, 50, 14),
+        DialogItem("BUTTON", kPush, BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 50, 14, "&Open"),
+        DialogItem("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 10, 50, 14, "OK"),
+        DialogItem("BUTTON", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 65, 30, 50, 14, "Cancel"),
     };
     res::RegisterDialog(kNested, nested);
 }

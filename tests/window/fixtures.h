@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/test_driver.h"
-#include "platform/resources/resources.h"
-#include "platform/window/user.h"
+#include "platform/testing/test_driver.h"
+#include "platform/window/dialog_template.h"
 
 namespace fixture {
 

@@ -1,7 +1,7 @@
 // Rectangle helpers of wintypes.h (right and bottom exclusive).
 #include <algorithm>
 
-#include "platform/draw/wintypes.h"
+#include "platform/types/wintypes.h"
 
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
     if (!r) return FALSE;

@@ -1,6 +1,6 @@
 // The test driver over the in-memory host (everything but Reset, which
 // lives beside the GoogleTest glue).
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 
 #include <cstdio>
 
@@ -10,9 +10,6 @@
 #include "platform/window/internal.h"
 
 namespace win {
-
-void (*g_failureReporter)(const std::string&) = nullptr;
-
 namespace {
 
 struct DriverState {
@@ -37,11 +34,7 @@ void LogHook(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void ReportFailure(const std::string& what) {
-    D().failures.push_back(what);
-    std::fprintf(stderr, "test driver: %s\n", what.c_str());
-    if (g_failureReporter) g_failureReporter(what);
-}
+void RecordFailure(const std::string& what) { D().failures.push_back(what); }
 
 host::MemoryHost& Mem() {
     auto* m = dynamic_cast<host::MemoryHost*>(HostIfAny());

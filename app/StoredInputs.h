@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/leading_integer.h"
+
 namespace settings {
 
 inline constexpr std::string_view kRegistryKey = "Dravlin\\Quorvane";
@@ -30,14 +32,7 @@ inline constexpr std::uint32_t kDefaultScanOff = 1;
 inline constexpr std::uint32_t kDefaultAudio = 192;
 inline constexpr std::uint32_t kDefaultMovieLen = 35;
 
-// Decimal text the way "%d" reads it: optional white space (space, \t, \n, \v,
-// \f, \r), an optional sign, then at least one digit; reading stops at the first
-// non-digit. The value is taken modulo 2^32 however many digits follow, and a
-// minus sign negates it modulo 2^32 ("-5" gives 4294967291). Text that does not
-// begin that way gives nothing.
-std::optional<std::uint32_t> ParseLeadingInteger(std::string_view text);
-
-// The "iso" entry: its text read as above.
+// The "iso" entry: its text read the way the store reads integers.
 inline std::optional<std::uint32_t> ParseIsoText(std::string_view text) {
     return ParseLeadingInteger(text);
 }
@@ -45,13 +40,13 @@ inline std::optional<std::uint32_t> ParseIsoText(std::string_view text) {
 // Decimal text of a byte count, for writing "iso".
 std::string IsoText(std::uint32_t isoBytes);
 
-// "isosize" (tenths of a mebibyte) to bytes: the product wraps in 32 bits,
-// as it did in the original program (4096 gives 0), then divides by 10.
+// "isosize" (tenths of a mebibyte) to bytes: the product is taken in 32 bits
+// and wraps (4096 gives 0), then divides by 10; that is what a stored size means.
 std::uint32_t IsoBytesFromIsoSize(std::uint32_t isoSize);
 
 // Bytes to "isosize", rounded up to the next tenth of a mebibyte (always +1, so
-// an exact multiple counts one more). The original computed bytes x 10 on an
-// unsigned 32-bit value, so it wraps here too: 500000000 bytes give 673.
+// an exact multiple counts one more). Bytes x 10 is taken in 32 bits and wraps
+// too: 500000000 bytes give 673.
 std::uint32_t IsoSizeFromIsoBytes(std::uint32_t isoBytes);
 
 // "othercdr": a stored 0 reads as 99, anything else unchanged.

@@ -1,11 +1,11 @@
-// Program bitmaps as drawing objects: a 1-bit mask arrives as black and
+// Resource bitmaps as drawing objects: a 1-bit mask arrives as black and
 // white pixels whatever its palette says.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "platform/draw/gdi.h"
 #include "platform/resources/resources.h"
+#include "platform/window/user.h"
 
 namespace {
 

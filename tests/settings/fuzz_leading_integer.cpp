@@ -1,15 +1,15 @@
-// Fuzzes the "%d"-like parse of the stored ISO text against the C library's
+// Fuzzes the store's "%d"-like integer parse against the C library's
 // strtoull, which reads the same white space, sign and digits.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "settings/conversions.h"
+#include "settings/leading_integer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::uint32_t> parsed = settings::ParseIsoText(text);
+    const std::optional<std::uint32_t> parsed = settings::ParseLeadingInteger(text);
 
     errno = 0;
     char* end = nullptr;

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
-namespace calc {
+namespace numbers {
 
 // Empty text, a sign, any other character or a value above 4294967295 give
 // nothing; values never wrap.
 std::optional<std::uint32_t> ParseUnsignedField(std::string_view text);
 
-}  // namespace calc
+}  // namespace numbers

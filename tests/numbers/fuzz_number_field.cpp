@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "calc/number_field.h"
+#include "numbers/number_field.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::uint32_t> parsed = calc::ParseUnsignedField(text);
+    const std::optional<std::uint32_t> parsed = numbers::ParseUnsignedField(text);
 
     const size_t first = text.find_first_not_of(" \t");
     const std::string_view digits =
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       (significant.size() == 10 && significant <= std::string_view("4294967295"));
     if (parsed.has_value() != (allDigits && fits)) std::abort();
     if (parsed && *parsed != std::strtoull(std::string(digits).c_str(), nullptr, 10)) std::abort();
-    if (parsed && calc::ParseUnsignedField(std::to_string(*parsed)) != parsed) std::abort();
+    if (parsed && numbers::ParseUnsignedField(std::to_string(*parsed)) != parsed) std::abort();
     return 0;
 }

@@ -2,17 +2,21 @@
 // GoogleTest.
 #include <gtest/gtest.h>
 
-#include "platform/host/test_driver.h"
+#include "platform/testing/test_driver.h"
 
 namespace win {
 extern void (*g_failureReporter)(const std::string&);
+void RecordFailure(const std::string& what);
 void ResetEverything();
 }  // namespace win
 
 namespace test {
 
 void Reset() {
-    win::g_failureReporter = [](const std::string& what) { ADD_FAILURE() << "test driver: " << what; };
+    win::g_failureReporter = [](const std::string& what) {
+        win::RecordFailure(what);
+        ADD_FAILURE() << "test driver: " << what;
+    };
     win::ResetEverything();
 }
 

@@ -1,6 +1,6 @@
-#include "calc/number_field.h"
+#include "numbers/number_field.h"
 
-namespace calc {
+namespace numbers {
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
@@ -20,4 +20,4 @@ std::optional<std::uint32_t> ParseUnsignedField(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace calc
+}  // namespace numbers

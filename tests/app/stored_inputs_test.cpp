@@ -1,0 +1,59 @@
+// The conversions between the calculator's stored entries and its form.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "app/StoredInputs.h"
+
+namespace {
+
+using settings::CdSize;
+
+TEST(IsoConversions, SizeAndBytesWrapIn32Bits) {
+    const struct {
+        std::uint32_t isoSize, isoBytes;
+    } fromSize[] = {
+        {15, 1572864}, {20, 2097152}, {0, 0}, {4095, 429391872}, {4096, 0}, {4097, 104857},
+    };
+    for (const auto& c : fromSize) EXPECT_EQ(settings::IsoBytesFromIsoSize(c.isoSize), c.isoBytes) << c.isoSize;
+
+    const struct {
+        std::uint32_t isoBytes, isoSize;
+    } fromBytes[] = {
+        {1000000, 10},    // 10000000 / 1024 / 1024 = 9, plus 1
+        {0, 1},
+        {104857, 1},      // 1048570 is just below one mebibyte
+        {104858, 2},
+        {429496729, 4096},
+        {500000000, 673}, // x10 wraps: 5000000000 - 2^32 = 705032704
+        {4294967295u, 4096},
+    };
+    for (const auto& c : fromBytes) EXPECT_EQ(settings::IsoSizeFromIsoBytes(c.isoBytes), c.isoSize) << c.isoBytes;
+
+    EXPECT_EQ(settings::IsoText(4294967291u), "4294967291");
+}
+
+TEST(StoredValueConversions, FollowTheStoredInputsTable) {
+    EXPECT_EQ(settings::OtherMinutesFromStored(0), 99u);
+    EXPECT_EQ(settings::OtherMinutesFromStored(1), 1u);
+    EXPECT_EQ(settings::OtherMinutesFromStored(150), 150u);  // range is the dialog's business
+
+    for (std::uint32_t stored : {0u, 2u, 4294967295u}) EXPECT_FALSE(settings::SwitchFromStored(stored)) << stored;
+    EXPECT_TRUE(settings::SwitchFromStored(1));
+    EXPECT_EQ(settings::StoredFromSwitch(true), 1u);
+    EXPECT_EQ(settings::StoredFromSwitch(false), 0u);
+
+    const struct {
+        std::uint32_t stored;
+        CdSize size;
+    } sizes[] = {{1, CdSize::Min74}, {2, CdSize::Min80}, {3, CdSize::Min90},
+                 {0, CdSize::Other}, {4, CdSize::Other}, {7, CdSize::Other}};
+    for (const auto& c : sizes) EXPECT_EQ(settings::CdSizeFromStored(c.stored), c.size) << c.stored;
+
+    EXPECT_EQ(settings::StoredFromCdSizeChecks(true, true, true), 1u);  // the first checked wins
+    EXPECT_EQ(settings::StoredFromCdSizeChecks(false, true, true), 2u);
+    EXPECT_EQ(settings::StoredFromCdSizeChecks(false, false, true), 3u);
+    EXPECT_EQ(settings::StoredFromCdSizeChecks(false, false, false), 4u);
+}
+
+}  // namespace
