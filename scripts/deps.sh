@@ -15,4 +15,4 @@ install_missing() {
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev
             libfontconfig-dev fonts-wine fonts-liberation2)
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool
-           x11-utils xclip imagemagick)
+           x11-utils xclip imagemagick openbox wmctrl)
