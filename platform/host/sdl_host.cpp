@@ -64,6 +64,7 @@ struct Surface {
     x11::XId xid = 0;
     SurfaceKind kind = SurfaceKind::Dialog;
     RECT caption{}, except1{}, except2{};  // 96-DPI window coordinates
+    int x = 0, y = 0;                      // 96-DPI screen position, as last set or reported
     int width = 0, height = 0;             // 96-DPI size
     int scale = 1;
     const bool* menuOpen = nullptr;  // the host's: while a menu is open no caption drags
@@ -174,6 +175,8 @@ public:
         s->xid = x11::WindowOf(w);
         x11::Track(s->xid);
         s->kind = d.kind;
+        s->x = d.x;
+        s->y = d.y;
         s->width = d.width;
         s->height = d.height;
         s->scale = k;
@@ -211,6 +214,8 @@ public:
         if (!s) return;
         const int k = scale_;
         SDL_SetWindowPosition(s->window, x * k, y * k);
+        s->x = x;
+        s->y = y;
         if (w != s->width || h != s->height) SDL_SetWindowSize(s->window, std::max(1, w) * k, std::max(1, h) * k);
         s->width = w;
         s->height = h;
@@ -415,12 +420,23 @@ private:
             s->resized = true;
             if (!x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
             SDL_SetWindowSize(s->window, s->width * scale_, s->height * scale_);
+            SDL_SetWindowPosition(s->window, s->x * scale_, s->y * scale_);
             return false;
         }
         if (!s->resized) return false;
         s->resized = false;
         ev->type = EventType::Exposed;
         return true;
+    }
+
+    // A move that comes with a size we did not ask for (a window manager's
+    // fullscreen or maximise) is not the user's: the window goes back.
+    bool Imposed(SurfaceId id) {
+        Surface* s = Live(id);
+        if (!s) return false;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s->window, &w, &h);
+        return w != s->width * scale_ || h != s->height * scale_;
     }
 
     bool TranslateNative(const SDL_Event& e, Event* ev) {
@@ -538,9 +554,14 @@ private:
                 if (Surface* s = Live(ev->surface); s && !x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
                 return false;
             case SDL_WINDOWEVENT_MOVED:
+                if (Imposed(ev->surface)) return false;  // KeepSize puts it back
                 ev->type = EventType::Moved;
                 ev->x = Unscale(e.window.data1, scale_);
                 ev->y = Unscale(e.window.data2, scale_);
+                if (Surface* s = Live(ev->surface)) {
+                    s->x = ev->x;
+                    s->y = ev->y;
+                }
                 return true;
             case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
             default: return false;

@@ -458,6 +458,8 @@ TEST_P(ImposedSize, LeavesAFullyPaintedWindowOfItsOwnSize) {
     const Geometry after = GeometryOf(m_window);
     EXPECT_EQ(after.width, m_geometry.width);
     EXPECT_EQ(after.height, m_geometry.height);
+    EXPECT_EQ(after.x, m_geometry.x);
+    EXPECT_EQ(after.y, m_geometry.y);
     EXPECT_TRUE(WindowPicture(after) == before) << "the window is not painted as before";
     Xdotool("windowactivate --sync " + m_window);
     Keys("Escape");
