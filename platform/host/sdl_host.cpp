@@ -47,9 +47,11 @@ inline bool GrabPointer(SDL_Window*) { return false; }
 inline void UngrabPointer(SDL_Window*) {}
 inline bool DropSizeStates(SDL_Window*) { return false; }
 struct Native {
-    enum class Kind { Other, Button, Destroyed, SizeState } kind = Kind::Other;
+    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
     XId window = 0;
     int rootX = 0, rootY = 0;
+    int button = 0;
+    bool press = false, release = false;
 };
 inline Native Read(const SDL_Event&) { return {}; }
 inline void Track(XId) {}
@@ -235,7 +237,7 @@ public:
         if (s->kind == SurfaceKind::Menu) {
             menu_ = id;
             menuOpen_ = true;
-            x11::GrabPointer(s->window);
+            RegrabForMenu();
         }
         if (activate) Focus(s);
     }
@@ -390,10 +392,17 @@ private:
         menuOpen_ = false;
     }
 
-    // SDL lets go of the pointer when the last button comes up (its own
-    // capture while a button is held): an open menu takes it again.
+    // An open menu holds the pointer, but only once no button is held: the
+    // release of the press that opened it belongs to SDL's own capture. SDL
+    // lets go of every grab whenever a window of ours gains or loses the
+    // focus or the pointer enters one (an enter from before the grab still
+    // comes after it); the menu takes it again. Its own grab sends no enter
+    // to our windows, so this settles.
     void RegrabForMenu() {
-        if (Surface* s = Live(menu_); s && SDL_GetMouseState(nullptr, nullptr) == 0) x11::GrabPointer(s->window);
+        if (Surface* s = Live(menu_); s && SDL_GetMouseState(nullptr, nullptr) == 0) {
+            grabbedButtons_ = 0;
+            x11::GrabPointer(s->window);
+        }
     }
 
     // The focus leaving one of our windows for another of ours comes as a
@@ -439,13 +448,32 @@ private:
         return w != s->width * scale_ || h != s->height * scale_;
     }
 
+    // While a menu holds the pointer every pointer event comes to the root
+    // window, and only through the native stream: SDL never sees it.
+    bool TranslateGrabbed(const x11::Native& n, Event* ev) {
+        if (!menuOpen_) return false;
+        ev->x = Unscale(n.rootX, scale_);
+        ev->y = Unscale(n.rootY, scale_);
+        if (!n.press && !n.release) {
+            ev->type = EventType::MouseMove;
+            ev->buttons = grabbedButtons_;
+            return true;
+        }
+        const unsigned bit = n.button == 1   ? kButtonLeft
+                             : n.button == 3 ? kButtonRight
+                             : n.button == 2 ? kButtonMiddle
+                                             : 0;
+        if (!bit) return false;  // wheels
+        grabbedButtons_ = n.press ? grabbedButtons_ | bit : grabbedButtons_ & ~bit;
+        ev->type = n.press ? EventType::MouseDown : EventType::MouseUp;
+        ev->button = bit == kButtonLeft ? MouseButton::Left : bit == kButtonRight ? MouseButton::Right : MouseButton::Middle;
+        ev->buttons = grabbedButtons_;
+        return true;
+    }
+
     bool TranslateNative(const SDL_Event& e, Event* ev) {
         const x11::Native n = x11::Read(e);
-        if (n.kind == x11::Native::Kind::Button) {
-            pressAt_ = SDL_Point{n.rootX, n.rootY};
-            havePressAt_ = true;
-            return false;
-        }
+        if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
         if (n.kind == x11::Native::Kind::SizeState) {
             for (auto& [id, s] : surfaces_)
                 if (s->xid == n.window && !s->gone) x11::DropSizeStates(s->window);
@@ -499,13 +527,6 @@ private:
             ev->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
             ev->surface = IdOf(e.button.windowID);
             ToScreen(ev->surface, e.button.x, e.button.y, ev);
-            if (havePressAt_) {
-                // Exact even where SDL has no position: a press outside our
-                // windows that the menu's grab brought us.
-                ev->x = Unscale(pressAt_.x, scale_);
-                ev->y = Unscale(pressAt_.y, scale_);
-                havePressAt_ = false;
-            }
             if (e.type == SDL_MOUSEBUTTONUP && menuOpen_) RegrabForMenu();
             ev->button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                          : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
@@ -543,10 +564,12 @@ private:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: ev->type = EventType::CloseRequest; return true;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (menuOpen_) RegrabForMenu();
                 replaying_ = true;
                 ev->type = EventType::FocusGained;
                 return true;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (menuOpen_) RegrabForMenu();
                 ev->type = EventType::FocusLost;
                 return !FocusStaysWithUs();
             case SDL_WINDOWEVENT_SIZE_CHANGED: return KeepSize(ev->surface, e.window.data1, e.window.data2, ev);
@@ -564,6 +587,9 @@ private:
                 }
                 return true;
             case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
+            case SDL_WINDOWEVENT_ENTER:
+                if (menuOpen_) RegrabForMenu();
+                return false;
             default: return false;
             }
         case SDL_QUIT: ev->type = EventType::Quit; return true;
@@ -580,8 +606,7 @@ private:
     SurfaceId menu_ = 0;       // the shown menu, which holds the pointer grab
     bool menuOpen_ = false;
     bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
-    SDL_Point pressAt_{};      // screen position of the button event SDL reports next
-    bool havePressAt_ = false;
+    unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
 };
 
 // GDK_SCALE decides alone when it names a scale; only otherwise is the X

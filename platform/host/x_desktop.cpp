@@ -123,8 +123,9 @@ void OfferFixedSize(SDL_Window* w, bool minimize) {
 bool GrabPointer(SDL_Window* w) {
     const Native11 n = Of(w);
     if (!n.display) return false;
-    const int rc = XGrabPointer(n.display, n.window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    const int rc = XGrabPointer(n.display, DefaultRootWindow(n.display), False,
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                                None, None, CurrentTime);
     XFlush(n.display);
     return rc == GrabSuccess;
 }
@@ -154,10 +155,19 @@ Native Read(const SDL_Event& e) {
     switch (x.type) {
     case ButtonPress:
     case ButtonRelease:
-        r.kind = Native::Kind::Button;
-        r.window = x.xbutton.window;
+        if (x.xbutton.window != x.xbutton.root) break;  // SDL reports those on its windows
+        r.kind = Native::Kind::Grabbed;
         r.rootX = x.xbutton.x_root;
         r.rootY = x.xbutton.y_root;
+        r.button = static_cast<int>(x.xbutton.button);
+        r.press = x.type == ButtonPress;
+        r.release = !r.press;
+        break;
+    case MotionNotify:
+        if (x.xmotion.window != x.xmotion.root) break;
+        r.kind = Native::Kind::Grabbed;
+        r.rootX = x.xmotion.x_root;
+        r.rootY = x.xmotion.y_root;
         break;
     case DestroyNotify:
         r.kind = Native::Kind::Destroyed;

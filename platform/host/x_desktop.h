@@ -28,9 +28,11 @@ void MarkDialog(SDL_Window* w, bool modal);
 // never resize, maximise or fullscreen; no decorations of the manager's own.
 void OfferFixedSize(SDL_Window* w, bool minimize);
 
-// An active pointer grab that still reports events on our own windows as
-// usual, while a press anywhere else comes to `w`. False when the server
-// refused it (another client holds a grab).
+// An active pointer grab on the root window of `w`'s display: every pointer
+// event, over our windows or anywhere else, comes to the root window, where
+// SDL sees only the native event (Native::Kind::Grabbed) and so can neither
+// misplace it nor take the grab back on an enter event. False when the
+// server refused it (another client holds a grab).
 bool GrabPointer(SDL_Window* w);
 void UngrabPointer(SDL_Window* w);
 
@@ -40,11 +42,14 @@ bool DropSizeStates(SDL_Window* w);
 
 // What an SDL_SYSWMEVENT carries that SDL's own events do not.
 struct Native {
+    // Grabbed: a pointer event that the grab brought to the root window.
     // SizeState: the window manager put the window in a fullscreen or
     // maximised state, whether or not it changed the size.
-    enum class Kind { Other, Button, Destroyed, SizeState } kind = Kind::Other;
-    XId window = 0;          // Destroyed, SizeState: the window
-    int rootX = 0, rootY = 0;  // Button: where it was pressed or released, screen pixels
+    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
+    XId window = 0;            // Destroyed, SizeState: the window
+    int rootX = 0, rootY = 0;  // Grabbed: where, screen pixels
+    int button = 0;            // Grabbed presses and releases: X button number
+    bool press = false, release = false;  // Grabbed: neither for a motion
 };
 Native Read(const SDL_Event& e);
 

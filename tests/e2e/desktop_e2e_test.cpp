@@ -142,9 +142,11 @@ protected:
     std::pair<int, int> Client(int x, int y) const {
         return {m_geometry.x + kFrame + x, m_geometry.y + kCaptionBottom + y};
     }
+    // No --sync: xdotool waits for a move that never comes when the pointer
+    // is already there.
     void MoveTo(int x, int y) {
-        Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-        Pause(100ms);
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        Pause(150ms);
     }
     void ClickAt(int x, int y, int button = 1) {
         MoveTo(x, y);
