@@ -18,13 +18,16 @@ public:
     bool WriteInt(std::string_view section, std::string_view entry, std::uint32_t value) override;
     bool WriteString(std::string_view section, std::string_view entry,
                      std::string_view value) override;
-    // One atomic replacement of the file with everything written since the last flush.
+    // One atomic replacement of the file with everything written since the last
+    // flush. A failure is told on standard error in one line naming the file
+    // and the reason.
     bool Flush() override;
 
     const settings::IniStore& Store() const { return m_store; }
 
 private:
     settings::IniStore m_store;
+    bool m_bFailureReported = false;
 };
 
 // The factory the application installs: the store of that key and name in the

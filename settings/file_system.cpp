@@ -21,6 +21,7 @@ int FileSystem::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystem::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int FileSystem::Close(int fd) { return ::close(fd); }
 int FileSystem::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
+int FileSystem::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
 ssize_t FileSystem::ReadLink(const char* path, char* buffer, size_t size) {
     return ::readlink(path, buffer, size);
 }

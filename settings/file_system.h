@@ -27,6 +27,7 @@ public:
     virtual int Fstat(int fd, struct stat* info);
     virtual int Close(int fd);
     virtual int Stat(const char* path, struct stat* info);
+    virtual int Lstat(const char* path, struct stat* info);
     virtual ssize_t ReadLink(const char* path, char* buffer, size_t size);
     virtual int Rename(const char* from, const char* to);
     virtual int Link(const char* existing, const char* name);

@@ -1,10 +1,14 @@
 #include "settings/ini_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,11 +18,14 @@
 namespace settings {
 namespace {
 
-// Every file a save makes beside the settings file starts with "<name>.tmp-", so
-// the next open can find what an interrupted save left behind.
+// Every file a save makes beside the settings file is named
+// "<name>.tmp-<kind>-<pid>-<counter>@<writer>", so that the next open can tell
+// what an interrupted save of this program left behind from a save in progress
+// and from other programs' files.
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr int kMaxLinkHops = 40;
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kMaxHostInTag = 64;
 
 std::string DirName(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -29,6 +36,68 @@ std::string DirName(const std::string& path) {
 std::string BaseName(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == path.npos ? path : path.substr(slash + 1);
+}
+
+// Runs `cleanup` without letting it change errno, which still tells why a step failed.
+template <typename Cleanup>
+void KeepingErrno(Cleanup cleanup) {
+    const int saved = errno;
+    cleanup();
+    errno = saved;
+}
+
+std::string Reason(std::string_view what, int err) {
+    std::string text(what);
+    if (!text.empty()) text += ": ";
+    return text + std::strerror(err);
+}
+
+// The machine and the process-id namespace of this process. A process id in a
+// temporary file's name is only checked where it means something: a copy on
+// another machine sharing the folder, or in a container with ids of its own,
+// may be saving right now.
+const std::string& WriterTag() {
+    static const std::string tag = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+        std::string text;
+        for (const char* c = host; *c && text.size() < kMaxHostInTag; ++c)
+            text += std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-' ? *c : '_';
+        char ns[64] = {};
+        const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1);  // "pid:[4026531836]"
+        text += '+';
+        for (ssize_t i = 0; i < n; ++i)
+            if (std::isdigit(static_cast<unsigned char>(ns[i]))) text += ns[i];
+        return text;
+    }();
+    return tag;
+}
+
+std::optional<unsigned long> Digits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    unsigned long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + unsigned(c - '0');
+    }
+    return value;
+}
+
+// True when `rest`, a name after "<name>.tmp-", is "<kind>-<pid>-<n>@<writer>"
+// of a save on this machine whose process no longer runs.
+bool IsAbandonedTemp(std::string_view rest) {
+    const size_t at = rest.find('@');
+    if (at == rest.npos || rest.substr(at + 1) != WriterTag()) return false;
+    const std::string_view id = rest.substr(0, at);
+    const size_t kindEnd = id.find('-');
+    const size_t pidEnd = kindEnd == id.npos ? id.npos : id.find('-', kindEnd + 1);
+    if (pidEnd == id.npos) return false;
+    const std::string_view kind = id.substr(0, kindEnd);
+    const std::optional<unsigned long> pid = Digits(id.substr(kindEnd + 1, pidEnd - kindEnd - 1));
+    if ((kind != "new" && kind != "old") || !pid || !Digits(id.substr(pidEnd + 1))) return false;
+    if (*pid == 0 || *pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+    // Only "no such process" proves it ended; EPERM means it runs under another user.
+    return ::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH;
 }
 
 std::optional<std::string> ReadLinkText(FileSystem& fs, const std::string& path) {
@@ -47,7 +116,8 @@ std::optional<std::string> FinalTarget(FileSystem& fs, std::string path) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         const std::optional<std::string> link = ReadLinkText(fs, path);
         if (!link) {
-            if (errno == EINVAL || errno == ENOENT) return path;  // not a link, or nothing there
+            // Not a link, or nothing there (yet).
+            if (errno == EINVAL || errno == ENOENT || errno == ENOTDIR) return path;
             return std::nullopt;
         }
         path = link->starts_with('/') ? *link : DirName(path) + "/" + *link;
@@ -64,19 +134,26 @@ bool MakeDirs(FileSystem& fs, const std::string& dir) {
     return fs.Mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-void RemoveStaleTemps(FileSystem& fs, const std::string& target) {
+// Removes what saves of this program that ended before finishing left beside
+// `target`: only regular files of this user with the name of such a save.
+void RemoveAbandonedTemps(FileSystem& fs, const std::string& target) {
     const std::string prefix = BaseName(target) + std::string(kTempMarker);
     const std::string dir = DirName(target);
     const auto names = fs.ListDir(dir.c_str());
     if (!names) return;
-    for (const std::string& name : *names)
-        if (name.starts_with(prefix)) fs.Unlink((dir + "/" + name).c_str());
+    for (const std::string& name : *names) {
+        if (!name.starts_with(prefix) || !IsAbandonedTemp(std::string_view(name).substr(prefix.size()))) continue;
+        const std::string path = dir + "/" + name;
+        struct stat info {};
+        if (fs.Lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            fs.Unlink(path.c_str());
+    }
 }
 
 std::string TempName(const std::string& target, std::string_view kind) {
     static std::atomic<unsigned> counter{0};
     return target + std::string(kTempMarker) + std::string(kind) + "-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++);
+           std::to_string(counter++) + "@" + WriterTag();
 }
 
 // A fresh name beside `target` that `make` creates; empty when every attempt fails.
@@ -94,6 +171,7 @@ bool WriteAll(FileSystem& fs, int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = fs.Write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         data.remove_prefix(size_t(n));
     }
@@ -114,58 +192,77 @@ std::optional<std::string> ReadAtMost(FileSystem& fs, int fd, size_t limit) {
     }
 }
 
-// A second, temporary name for the file at `target`; empty when it can't be made.
-std::string LinkBeside(FileSystem& fs, const std::string& target, std::string_view kind) {
-    return CreateUnique(target, kind,
-                        [&](const std::string& name) { return fs.Link(target.c_str(), name.c_str()) == 0; });
-}
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Gives the old file a second name, "<file>.bak", replacing an older .bak; the
-// settings file itself stays in place until the rename of the new one.
-bool KeepBackup(FileSystem& fs, const std::string& target) {
-    const std::string link = LinkBeside(fs, target, "bak");
-    if (link.empty()) return false;
-    if (fs.Rename(link.c_str(), (target + ".bak").c_str()) == 0) return true;
-    fs.Unlink(link.c_str());
+// Keeps the old file, which could not be read, under a second name:
+// "<file>.bak", or "<file>.bak.1", ".bak.2"… when a backup is there already,
+// since that one may hold the only good copy. The settings file itself stays
+// in place until the rename of the new one.
+bool KeepBackup(FileSystem& fs, const std::string& target, const struct stat& old) {
+    for (int n = 0; n < kNameAttempts; ++n) {
+        const std::string name = target + ".bak" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (fs.Link(target.c_str(), name.c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+        struct stat there {};
+        if (fs.Lstat(name.c_str(), &there) == 0 && SameFile(there, old)) return true;  // kept before
+    }
+    errno = EEXIST;
     return false;
 }
 
 // Writes `text` into a new temporary file beside `target`; its name, or empty.
-std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_view text,
-                      std::optional<mode_t> mode) {
+std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_view text, mode_t mode) {
     int fd = -1;
     const std::string temp = CreateUnique(target, "new", [&](const std::string& name) {
         fd = fs.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd >= 0;
     });
     if (temp.empty()) return {};
-    bool ok = (!mode || fs.Fchmod(fd, *mode) == 0) && WriteAll(fs, fd, text) && fs.Fsync(fd) == 0;
-    ok = fs.Close(fd) == 0 && ok;
+    bool ok = fs.Fchmod(fd, mode) == 0 && WriteAll(fs, fd, text) && fs.Fsync(fd) == 0;
+    if (ok)
+        ok = fs.Close(fd) == 0;
+    else
+        KeepingErrno([&] { fs.Close(fd); });
     if (ok) return temp;
-    fs.Unlink(temp.c_str());
+    KeepingErrno([&] { fs.Unlink(temp.c_str()); });
     return {};
+}
+
+// A second, temporary name for the file at `target`; empty when it can't be made.
+std::string LinkBeside(FileSystem& fs, const std::string& target, std::string_view kind) {
+    return CreateUnique(target, kind,
+                        [&](const std::string& name) { return fs.Link(target.c_str(), name.c_str()) == 0; });
 }
 
 // The atomic replacement: temporary file, rename, folder sync. If the folder
 // can't be synced, the rename is undone through a second name the old file got
 // beforehand, so a failed save leaves the old file in place (on file systems
-// without hard links that one failure leaves the new file instead).
-bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view text, const struct stat* old) {
-    const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : std::nullopt;
+// without hard links that one failure leaves the new file instead). On failure
+// `why` says which step failed and how.
+bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view text, const struct stat* old,
+                 std::string& why) {
+    // Whatever mode the old file had, its owner must be able to read the new one
+    // at the next start and replace it at the next save.
+    const mode_t mode = old ? (old->st_mode & 07777) | S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR;
     const std::string temp = WriteTemp(fs, target, text, mode);
-    if (temp.empty()) return false;
-
+    if (temp.empty()) {
+        why = Reason("cannot write a temporary file beside it", errno);
+        return false;
+    }
     const int dirFd = fs.Open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd < 0) {
+        why = Reason("cannot open its folder", errno);
         fs.Unlink(temp.c_str());
         return false;
     }
     const std::string keep = old ? LinkBeside(fs, target, "old") : std::string();
     bool ok = fs.Rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        why = Reason("cannot rename the temporary file over it", errno);
         fs.Unlink(temp.c_str());
     } else if (fs.Fsync(dirFd) != 0) {
         ok = false;
+        why = Reason("cannot sync its folder", errno);
         if (!keep.empty())
             fs.Rename(keep.c_str(), target.c_str());
         else if (!old)
@@ -177,6 +274,14 @@ bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view tex
     return ok;
 }
 
+const char* NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder stands in its place";
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
 }  // namespace
 
 IniStore::IniStore(std::string path, FileSystem& fs) : m_fs(&fs), m_path(std::move(path)) {
@@ -186,13 +291,18 @@ IniStore::IniStore(std::string path, FileSystem& fs) : m_fs(&fs), m_path(std::mo
 IniStore IniStore::Open(std::string_view registryKey, std::string_view appName, FileSystem& fs) {
     const std::optional<std::string> dir = UserConfigDir();
     const std::optional<std::string> path = dir ? SettingsFilePath(*dir, registryKey, appName) : std::nullopt;
-    return path ? IniStore(*path, fs) : IniStore();
+    if (path) return IniStore(*path, fs);
+    IniStore memoryOnly;
+    memoryOnly.m_memoryOnlyReason = dir ? "the application's name can't name a file"
+                                        : "no config folder: XDG_CONFIG_HOME and HOME are not absolute paths "
+                                          "and the user has no home folder";
+    return memoryOnly;
 }
 
 void IniStore::Load() {
     const std::optional<std::string> target = FinalTarget(*m_fs, m_path);
     if (!target) return;  // a link loop: nothing to read, and a save fails the same way
-    RemoveStaleTemps(*m_fs, *target);
+    RemoveAbandonedTemps(*m_fs, *target);
 
     // Non-blocking, so that a FIFO in the file's place can't hang the program.
     const int fd = m_fs->Open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
@@ -238,21 +348,30 @@ bool IniStore::WriteString(std::string_view section, std::string_view entry, std
 }
 
 bool IniStore::Commit() {
-    if (m_path.empty()) return false;
+    if (m_path.empty()) return Fail(m_memoryOnlyReason);
+    m_lastError.clear();
     if (!m_dirty) return true;
     const std::optional<std::string> target = FinalTarget(*m_fs, m_path);
-    if (!target || !MakeDirs(*m_fs, DirName(*target))) return false;
+    if (!target) return Fail(Reason("", errno));
+    if (!MakeDirs(*m_fs, DirName(*target))) return Fail(Reason("cannot create its folder", errno));
 
     struct stat old {};
     const bool oldExists = m_fs->Stat(target->c_str(), &old) == 0;
-    if (!oldExists && errno != ENOENT) return false;
-    if (oldExists && !S_ISREG(old.st_mode)) return false;  // a folder or device: leave it be
-    if (oldExists && m_unreadFile && !KeepBackup(*m_fs, *target)) return false;
+    if (!oldExists && errno != ENOENT) return Fail(Reason("", errno));
+    if (oldExists && !S_ISREG(old.st_mode)) return Fail(NotAFile(old.st_mode));  // leave it be
+    if (oldExists && m_unreadFile && !KeepBackup(*m_fs, *target, old))
+        return Fail(Reason("cannot keep the unreadable old file as a backup", errno));
 
-    if (!ReplaceFile(*m_fs, *target, m_doc.Serialize(), oldExists ? &old : nullptr)) return false;
+    std::string why;
+    if (!ReplaceFile(*m_fs, *target, m_doc.Serialize(), oldExists ? &old : nullptr, why)) return Fail(why);
     m_dirty = false;
     m_unreadFile = false;
     return true;
+}
+
+bool IniStore::Fail(std::string reason) {
+    m_lastError = std::move(reason);
+    return false;
 }
 
 }  // namespace settings

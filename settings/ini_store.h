@@ -6,10 +6,10 @@
 // Commit(), which replaces the file in one atomic step. A crash between two
 // writes therefore never leaves half of them stored.
 //
-// Failures are silent apart from a false result: a file that can't be read (or
-// is larger than kMaxFileSize, or is a folder) reads as if it had no entries; a
-// failed commit leaves the old file as it was, byte for byte, and no temporary
-// file behind.
+// A file that can't be read (or is larger than kMaxFileSize, or is a folder)
+// reads as if it had no entries. A failed commit returns false, says why in
+// LastError() and leaves the old file as it was, byte for byte, and no
+// temporary file behind.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,10 @@ public:
 
     // The store backed by the file at `path` (absolute). Symbolic links on the way
     // are followed, and a save writes through them to the file they name. Opening
-    // removes temporary files that an interrupted save left beside that file.
+    // removes the temporary files that saves of this program left beside that
+    // file when their process ended before finishing; those of a save that is
+    // still running (here, on another machine sharing the folder, or in another
+    // process-id namespace) and every other file stay.
     explicit IniStore(std::string path, FileSystem& fs = FileSystem::Posix());
 
     // The store of an application: <config>/Dravlin/Quorvane/<appName>.ini for the
@@ -60,20 +63,30 @@ public:
     // Replaces the file with the image when something was written since the last
     // successful commit (true at once otherwise). The new file is written to a
     // temporary file in the same folder (created exclusively, mode 0600 or the
-    // old file's mode), synced, renamed over the old one, and the folder synced;
-    // missing folders are created with mode 0700. A file that was there but
-    // could not be read whole is first kept as "<file>.bak". False when the
-    // store is in memory only or any step fails.
+    // old file's mode with read and write for its owner added), synced, renamed
+    // over the old one, and the folder synced; missing folders are created with
+    // mode 0700. A file that was there but could not be read whole is first kept
+    // as "<file>.bak", or as "<file>.bak.1", ".bak.2"… when a backup exists
+    // already, so an earlier backup is never lost. False when the store is in
+    // memory only or any step fails.
     bool Commit();
+
+    // Why the last Commit() failed, as a phrase to follow the file's path
+    // ("cannot create its folder: Read-only file system"); empty after a
+    // commit that succeeded.
+    const std::string& LastError() const { return m_lastError; }
 
 private:
     void Load();
+    bool Fail(std::string reason);
 
     FileSystem* m_fs = &FileSystem::Posix();
     std::string m_path;
     IniDocument m_doc;
     bool m_dirty = false;
     bool m_unreadFile = false;  // a file may stand at the path that was not read whole
+    std::string m_lastError;
+    std::string m_memoryOnlyReason = "the settings are kept in memory only";
 };
 
 }  // namespace settings

@@ -6,6 +6,12 @@
 #
 #   bench/firstframe/run.sh [runs]
 #   VERBOSE=1 bench/firstframe/run.sh   # every run's line as well
+#   QUORVANE_BASELINE=/path/to/an/older/quorvane bench/firstframe/run.sh
+#
+# quorvane runs with no session bus (none in the environment, an empty
+# runtime folder); "quorvane+bus" with a session bus of the script's own,
+# where it loads its accessibility layer after the first frame. With
+# QUORVANE_BASELINE, that program runs the same two ways beside it.
 #
 # Needs Xvfb and xmessage (x11-utils) and, to build the tool, libxdamage-dev.
 set -euo pipefail
@@ -21,8 +27,15 @@ program=$build/app/quorvane
 
 work=$(mktemp -d /tmp/quorvane-firstframe-XXXXXX)
 xvfb_pid=
+bus_pid=
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
+  # A program that autolaunches a bus with no bus around (an older build)
+  # leaves it running: end those of ours, known by our home folder.
+  for p in $(pgrep -f dbus 2>/dev/null); do
+    (tr '\0' '\n' <"/proc/$p/environ" | grep -qx "HOME=$work/home" && kill "$p") 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -47,20 +60,42 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-names=(quorvane xmessage bare)
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+names=(quorvane)
+if command -v dbus-daemon >/dev/null; then
+  # Without DISPLAY, so the accessibility bus it starts is not named on the
+  # display's root window, where the runs with no bus would find it.
+  env -u DISPLAY dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus_pid"
+  bus_pid=$(cat "$work/bus_pid")
+  names+=(quorvane+bus)
+fi
+baseline=${QUORVANE_BASELINE:-}
+if [ -n "$baseline" ]; then
+  names+=(baseline)
+  [ -n "$bus_pid" ] && names+=(baseline+bus)
+fi
+names+=(xmessage bare)
+# No session bus at all, or the script's own.
+nobus() { (unset DBUS_SESSION_BUS_ADDRESS; export XDG_RUNTIME_DIR="$work/runtime"; "$@"); }
+bus() { (export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")" XDG_RUNTIME_DIR="$work/runtime"; "$@"); }
 run_one() {
   case $1 in
-  quorvane) measure "$program" ;;
+  quorvane) nobus measure "$program" ;;
+  quorvane+bus) bus measure "$program" ;;
+  baseline) nobus measure "$baseline" ;;
+  baseline+bus) bus measure "$baseline" ;;
   xmessage) measure xmessage -file "$work/text" ;;
   bare) measure "$bare" ;;
   esac
 }
 
 for name in "${names[@]}"; do run_one "$name" >/dev/null; done  # warm-up
+n=${#names[@]}
 for i in $(seq "$runs"); do
   # A different order each round, so no program always follows the same one.
-  for k in 0 1 2; do
-    name=${names[$(((i + k) % 3))]}
+  for k in $(seq 0 $((n - 1))); do
+    name=${names[$(((i + k) % n))]}
     run_one "$name" >>"$work/$name"
   done
 done
@@ -76,6 +111,9 @@ echo "First frame, median of $runs runs (ms from exec to the last damage before 
 printf '  quorvane %6.1f   xmessage %6.1f   bare SDL window %6.1f\n' "${frame[quorvane]}" "${frame[xmessage]}" "${frame[bare]}"
 awk -v q="${frame[quorvane]}" -v x="${frame[xmessage]}" -v b="${frame[bare]}" 'BEGIN {
   printf "  quorvane / xmessage %.2f (target <= 1.00), quorvane / bare %.2f (target <= 1.20)\n", q / x, q / b }'
+for name in "${names[@]}"; do
+  case $name in quorvane|xmessage|bare) ;; *) printf '  %-13s %6.1f\n' "$name" "${frame[$name]}" ;; esac
+done
 echo "Peak resident memory, median (max) of $runs runs:"
 for name in "${names[@]}"; do
   awk -v n="$name" -v m="${rss[$name]}" -v x="${rssmax[$name]}" 'BEGIN { printf "  %-9s %5.1f MiB (%.1f)\n", n, m / 1024, x / 1024 }'

@@ -104,6 +104,12 @@ public:
 
     // True for the in-memory host (no display; test driver steps run at idle).
     virtual bool IsMemory() const { return false; }
+
+    // Screen pixels per layer pixel (the interface scale).
+    virtual int Scale() const { return 1; }
+    // The display connection's file descriptor, once a window exists, for a
+    // loop that waits on it together with other sources; -1 when there is none.
+    virtual int DisplayFd() { return -1; }
 };
 
 // The SDL2 host on a display a person sees (X11 or Wayland); null when none

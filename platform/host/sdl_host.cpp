@@ -29,9 +29,11 @@
 #include "platform/host/host.h"
 #include "platform/host/scale.h"
 #ifdef QUORVANE_HAVE_X11
+#include "platform/host/x_connection.h"
 #include "platform/host/x_desktop.h"
 #include "platform/host/x_resources.h"
 #endif
+#include "platform/host/session_bus.h"
 #include "platform/window/user.h"
 
 namespace host {
@@ -335,6 +337,15 @@ public:
     }
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
 
+    int Scale() const override { return scale_; }
+
+    int DisplayFd() override {
+#ifdef QUORVANE_HAVE_X11
+        if (displayFd_ < 0 && !surfaces_.empty()) displayFd_ = XConnectionFd(surfaces_.begin()->second->window);
+#endif
+        return displayFd_;
+    }
+
 private:
     // Raises the window and gives it the keyboard: without a window manager
     // nobody else would, e.g. when a menu or a message box goes away.
@@ -602,6 +613,7 @@ private:
     std::map<Uint32, SurfaceId> byWindow_;
     std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
     SurfaceId next_ = 1;
+    int displayFd_ = -1;
     std::vector<SDL_Window*> lost_;  // windows destroyed by other clients, never handed to SDL again
     SurfaceId menu_ = 0;       // the shown menu, which holds the pointer grab
     bool menuOpen_ = false;
@@ -680,10 +692,11 @@ std::unique_ptr<Host> CreateSdlHost(std::string* why) {
     // SIGINT and SIGTERM end the program as usual instead of becoming events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     setenv("SDL_VIDEO_X11_WMCLASS", "quorvane", 0);
+    KeepDBusFromAutolaunching();
     if (Named("DISPLAY")) x11::InstallErrorHandlers();
     if (!OpenVideo(why)) return nullptr;
-    // Native events: another client destroying a window, and where a press
-    // outside our windows happened while a menu holds the pointer.
+    // Native events: another client destroying a window, the window manager
+    // imposing a size state, and the pointer while a menu holds it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     return std::make_unique<SdlHost>(DesktopScale());

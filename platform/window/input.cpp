@@ -4,6 +4,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/window/internal.h"
+#include "platform/window/observer.h"
 
 namespace win {
 namespace {
@@ -293,6 +294,17 @@ void GainFocusFromHost(Window* w) {
     ActivateTopLevel(target, true);
 }
 
+void NotifyFocus() {
+    if (WindowObserver* o = GetWindowObserver()) o->FocusChanged();
+}
+
+void NotifyActivation() {
+    if (WindowObserver* o = GetWindowObserver()) {
+        o->ActivationChanged();
+        o->FocusChanged();
+    }
+}
+
 }  // namespace
 
 void BringForward(HWND h) {
@@ -428,12 +440,16 @@ void ActivateTopLevel(HWND h, bool fromHost) {
         Deliver(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
     }
     s.active = nullptr;
-    if (!(w = Get(h)) || !w->top) return;
+    if (!(w = Get(h)) || !w->top) {
+        NotifyActivation();
+        return;
+    }
     s.active = h;
     w->top->active = true;
     w->top->frameDirty = true;
     BringTopLevelToFront(h);
     if (!fromHost && w->top->surface && (w->style & WS_VISIBLE)) Host().Raise(w->top->surface);
+    NotifyActivation();
     Deliver(h, WM_NCACTIVATE, TRUE, 0);
     if (!Get(h)) return;
     Deliver(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
@@ -477,6 +493,7 @@ void OnWindowDisabled(Window* w) {
         HWND f = s.focus;
         s.focus = nullptr;
         Deliver(f, WM_KILLFOCUS, 0, 0);
+        NotifyFocus();
     }
 }
 
@@ -492,6 +509,7 @@ HWND SetFocus(HWND hwnd) {
     if (!hwnd) {
         s.focus = nullptr;
         if (old) Deliver(old, WM_KILLFOCUS, 0, 0);
+        NotifyFocus();
         return old;
     }
     Window* w = Get(hwnd);
@@ -518,6 +536,7 @@ HWND SetFocus(HWND hwnd) {
     if (Window* t = TopOf(Get(hwnd)); t && hwnd != t->handle) t->top->lastFocus = hwnd;
     Deliver(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     OnFocusMoved(old, hwnd);
+    NotifyFocus();
     return old;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/draw/dc_internal.h"
 #include "platform/host/memory_host.h"
 #include "platform/window/internal.h"
+#include "platform/window/observer.h"
 
 #include "platform/window/controls/standard_controls.h"
 
@@ -97,7 +98,17 @@ int NextTimerTimeout() {
 
 void WaitForInput() {
     host::Event ev;
-    if (Host().WaitEvent(&ev, NextTimerTimeout())) RouteEvent(ev);
+    const int timeout = NextTimerTimeout();
+    if (WindowObserver* o = GetWindowObserver()) {
+        // Events the display library has already read would not wake a wait
+        // on its connection: take those first.
+        if (Host().PollEvent(&ev)) {
+            RouteEvent(ev);
+            return;
+        }
+        if (o->WaitForInput(Host().DisplayFd(), timeout)) return;
+    }
+    if (Host().WaitEvent(&ev, timeout)) RouteEvent(ev);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/window/internal.h"
+#include "platform/window/observer.h"
 
 namespace win {
 namespace {
@@ -138,6 +139,7 @@ void SetHot(Popup* p, int hot) {
         Deliver(p->owner, WM_MENUSELECT, MAKEWPARAM(static_cast<int>(it.id), static_cast<int>(it.flags)),
                 reinterpret_cast<LPARAM>(p->menu));
     }
+    if (WindowObserver* o = GetWindowObserver()) o->StateChanged(p->hwnd);
     Repaint(p->hwnd);
 }
 
@@ -404,6 +406,24 @@ bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out) {
         }
     }
     return false;
+}
+
+std::vector<MenuItemInfo> MenuItemsOf(HWND menuWindow) {
+    std::vector<MenuItemInfo> r;
+    Popup* p = PopupOf(menuWindow);
+    Menu* m = p ? GetMenu(p->menu) : nullptr;
+    if (!m) return r;
+    const std::vector<std::string> texts = MenuItemTexts(menuWindow);
+    for (std::size_t i = 0; i < m->items.size() && i < p->rects.size(); ++i) {
+        MenuItemInfo info;
+        info.text = texts[i];
+        info.separator = (m->items[i].flags & MF_SEPARATOR) != 0;
+        info.enabled = Selectable(m->items[i]);
+        info.highlighted = static_cast<int>(i) == p->hot;
+        info.rect = p->rects[i];
+        r.push_back(std::move(info));
+    }
+    return r;
 }
 
 }  // namespace win

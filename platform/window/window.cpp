@@ -5,6 +5,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/window/internal.h"
+#include "platform/window/observer.h"
 
 namespace win {
 namespace {
@@ -147,6 +148,9 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     ++T().deliverDepth;
     LRESULT r = proc(h, msg, wp, lp);
     --T().deliverDepth;
+    // A check changes no style: tell the observer here, whoever sent it.
+    if (msg == BM_SETCHECK && Get(h))
+        if (WindowObserver* o = GetWindowObserver()) o->StateChanged(h);
     return r;
 }
 
@@ -354,6 +358,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         Deliver(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
     }
     if (!Get(h)) return nullptr;
+    if (WindowObserver* o = GetWindowObserver()) o->WindowCreated(h);
     if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
     return Get(h) ? h : nullptr;
 }
@@ -384,6 +389,8 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     if (!(w = Get(hwnd))) return TRUE;
     OnWindowDestroyed(w);
+    if (WindowObserver* o = GetWindowObserver()) o->WindowDestroying(hwnd);
+    if (!Get(hwnd)) return TRUE;
     SendDestroyTree(hwnd);
     FreeTree(hwnd);
     return TRUE;
@@ -429,6 +436,8 @@ INT_PTR SetWindowLongPtr(HWND hwnd, int index, INT_PTR value) {
     case GWL_STYLE: {
         DWORD keepVisible = w->style & WS_VISIBLE;
         w->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | keepVisible;
+        if (static_cast<DWORD>(old) != w->style)
+            if (WindowObserver* o = GetWindowObserver()) o->StateChanged(hwnd);
         return old;
     }
     case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
@@ -547,6 +556,10 @@ BOOL SetDlgItemText(HWND dlg, int id, const char* text) { return SetWindowText(G
 
 namespace {
 
+void NotifyVisibility(HWND hwnd) {
+    if (WindowObserver* o = GetWindowObserver()) o->VisibilityChanged(hwnd);
+}
+
 host::SurfaceKind KindOf(Window* w) {
     if (ClassIs(w, "#32768")) return host::SurfaceKind::Menu;
     if (IsMessageBox(w->handle)) return host::SurfaceKind::Popup;
@@ -596,6 +609,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!(w = Get(hwnd))) return was;
         if (show) {
             w->style |= WS_VISIBLE;
+            NotifyVisibility(hwnd);
+            if (!(w = Get(hwnd))) return was;
             EnsureSurface(w);
             BringTopLevelToFront(hwnd);
             w->top->frameDirty = true;
@@ -608,6 +623,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             if (activate) ActivateTopLevel(hwnd, false);
         } else {
             w->style &= ~WS_VISIBLE;
+            NotifyVisibility(hwnd);
+            if (!(w = Get(hwnd))) return was;
             if (w->top->surface) Host().Show(w->top->surface, false, false);
             if (w->top->active) {
                 // Activation passes to the owner, else to the next visible window.
@@ -644,6 +661,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         InvalidateParentArea(w);
         w->style &= ~WS_VISIBLE;
     }
+    NotifyVisibility(hwnd);
     return was;
 }
 
@@ -665,6 +683,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         w->style |= WS_DISABLED;
     }
     Deliver(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    if (Get(hwnd))
+        if (WindowObserver* o = GetWindowObserver()) o->StateChanged(hwnd);
     if ((w = Get(hwnd)) && !w->IsChild()) {
         w->top->frameDirty = true;
         InvalidateNonClient(w);
@@ -894,6 +914,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateNonClient(w);
             if (w->top->surface) Host().SetTitle(w->top->surface, w->text);
         }
+        if (WindowObserver* o = GetWindowObserver()) o->TextChanged(hwnd);
         return TRUE;
     }
     case WM_GETTEXT: {

@@ -1,8 +1,12 @@
 // The calculator's stored inputs: what each stored value shows when the
 // dialog opens, what "exit" writes, and that leaving otherwise writes nothing.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "tests/app/app_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 namespace app_test {
 namespace {
@@ -137,6 +141,78 @@ TEST_F(SettingsTest, LeavingWithoutExitStoresNothing) {
             closer.second(dlg);
         });
         EXPECT_FALSE(SettingsExist());
+    }
+}
+
+// A save that can't be done: no message box, one line on standard error naming
+// the file and the reason, and whatever stood at the file's place untouched.
+TEST_F(SettingsTest, AFailedSaveSaysWhyOnStandardErrorOnly) {
+    const std::string home = m_home.Path();
+    const std::string oldText = "[defaults]\naudio=128\n";
+    struct Case {
+        const char* name;
+        std::string path;                                    // the settings file the store uses
+        std::function<std::string(const std::string&)> set;  // arranges it; empty, or why not
+        std::string reason;
+        std::function<void(const std::string&)> unchanged;
+    };
+    const std::string folder = SettingsPath().substr(0, SettingsPath().rfind('/'));
+    const std::string notAFolder = home + "/plain-file";
+    std::optional<settings_test::TmpfsMount> mount;
+    const Case cases[] = {
+        {"folder in its place", SettingsPath(),
+         [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0 ? "" : "mkdir"; },
+         "a folder stands in its place",
+         [](const std::string& p) { EXPECT_TRUE(std::filesystem::is_directory(p)); }},
+        {"FIFO in its place", SettingsPath(),
+         [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0 ? "" : "mkfifo"; },
+         "it is a FIFO, not a regular file",
+         [](const std::string& p) { EXPECT_TRUE(std::filesystem::is_fifo(p)); }},
+        {"link to a device", SettingsPath(),
+         [](const std::string& p) { return ::symlink("/dev/null", p.c_str()) == 0 ? "" : "symlink"; },
+         "it is a device, not a regular file",
+         [](const std::string& p) { EXPECT_EQ(std::filesystem::read_symlink(p), "/dev/null"); }},
+        {"read-only folder", SettingsPath(),
+         [&](const std::string& p) -> std::string {
+             mount.emplace(folder, "size=64k,mode=0700");
+             if (!mount->Mounted()) return std::string("cannot mount a tmpfs: ") + mount->Error();
+             settings_test::WriteFile(p, oldText);
+             return mount->RemountReadOnly() ? "" : "cannot remount read-only";
+         },
+         "cannot write a temporary file beside it: Read-only file system",
+         [&](const std::string& p) { EXPECT_EQ(settings_test::ReadFile(p), oldText); }},
+        {"no writable home",
+         *settings::SettingsFilePath(notAFolder + "/config", settings::kRegistryKey, AfxGetAppName()),
+         [&](const std::string&) {
+             settings_test::WriteFile(notAFolder, oldText);
+             ::setenv("XDG_CONFIG_HOME", (notAFolder + "/config").c_str(), 1);
+             return "";
+         },
+         "cannot create its folder: Not a directory",
+         [&](const std::string&) { EXPECT_EQ(settings_test::ReadFile(notAFolder), oldText); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(folder);
+        const std::string notArranged = c.set(c.path);
+        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        if (!notArranged.empty()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << notArranged << "\n";
+        } else {
+            const std::size_t boxes = test::MessageBoxes().size();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(RunCalculator([](HWND dlg) { Click(dlg, IDOK); }), IDOK);
+            EXPECT_FALSE(theApp.FlushProfile());  // the retry at exit
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      std::string(AfxGetAppName()) + ": settings not saved to " + c.path + ": " + c.reason + "\n");
+            EXPECT_EQ(test::MessageBoxes().size(), boxes);
+            c.unchanged(c.path);
+        }
+        theApp.SetProfileStore(nullptr);
+        mount.reset();
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove(notAFolder);
     }
 }
 

@@ -1,6 +1,7 @@
 // A save killed at any moment leaves either the old or the new inputs: the
 // children below are killed with SIGKILL after seeded random delays spread
-// over the time a save takes.
+// over the time a save takes. QUORVANE_KILL_ROUNDS sets the number of kills
+// (tools/kill_during_save.sh runs it longer by hand).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +25,13 @@ using namespace settings_test;
 using settings::IniStore;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 250;
+constexpr int kDefaultRounds = 250;
+
+int Rounds() {
+    const char* text = std::getenv("QUORVANE_KILL_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : kDefaultRounds;
+}
 
 // Forks a child that opens the store, writes `inputs`, tells the parent it is
 // about to commit, and commits. Returns its pid once the commit is about to start.
@@ -81,7 +90,8 @@ TEST(SettingsCrash, KilledSaveLeavesOldOrNewInputs) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<long long> delay(0, span);
     int sawOld = 0, sawNew = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
         ResetTo(path, oldInputs);
         const pid_t pid = StartSave(path, newInputs);
         ASSERT_GT(pid, 0);
@@ -97,6 +107,8 @@ TEST(SettingsCrash, KilledSaveLeavesOldOrNewInputs) {
     }
     RecordProperty("left_old_inputs", sawOld);
     RecordProperty("left_new_inputs", sawNew);
+    std::cout << rounds << " saves killed over " << span / 1000 << " us: " << sawOld << " left the old inputs, "
+              << sawNew << " the new, " << (rounds - sawOld - sawNew) << " anything else\n";
     // Both outcomes occur, or the delays never hit the save and the test proved nothing.
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);

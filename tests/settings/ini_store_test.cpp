@@ -191,44 +191,38 @@ TEST(IniStore, SavesThroughSymbolicLinks) {
     EXPECT_EQ(ListDir(dir / "real"), std::set<std::string>{"target.ini"});
 }
 
-TEST(IniStore, KeepsAFileItCouldNotReadAsBak) {
+TEST(IniStore, KeepsAFileItCouldNotReadAsBakWithoutLosingAnOlderBak) {
     TempDir dir;
     const std::string path = dir / "q.ini";
     const std::string big = "[defaults]\naudio=100\n" + std::string(IniStore::kMaxFileSize, 'x');
     WriteFile(path, big);
-    WriteFile(path + ".bak", "older backup");
 
     IniStore store(path);
     EXPECT_EQ(store.GetInt("defaults", "audio", 192), 192u);  // too large: read as empty
     WriteInputs(store, SomeInputs());
     ASSERT_TRUE(store.Commit());
-    EXPECT_EQ(ReadFile(path + ".bak"), big);
+    EXPECT_TRUE(ReadFile(path + ".bak") == big);
     EXPECT_EQ(ReadInputs(IniStore(path)), SomeInputs());
     EXPECT_EQ(ListDir(dir.path), (std::set<std::string>{"q.ini", "q.ini.bak"}));
+
+    // The .bak may hold the only good copy: a second unreadable file goes beside it.
+    WriteFile(path, big + "y");
+    IniStore second(path);
+    WriteInputs(second, SomeInputs());
+    ASSERT_TRUE(second.Commit());
+    EXPECT_TRUE(ReadFile(path + ".bak") == big);
+    EXPECT_TRUE(ReadFile(path + ".bak.1") == big + "y");
+    EXPECT_EQ(ListDir(dir.path), (std::set<std::string>{"q.ini", "q.ini.bak", "q.ini.bak.1"}));
 
     // A file exactly at the limit is read, and a save then keeps no backup.
     std::string atLimit = "[defaults]\naudio=100\n";
     atLimit.resize(IniStore::kMaxFileSize, '\n');
     WriteFile(path, atLimit);
-    ::unlink((path + ".bak").c_str());
     IniStore again(path);
     EXPECT_EQ(again.GetInt("defaults", "audio", 192), 100u);
     again.WriteInt("defaults", "audio", 101);
     ASSERT_TRUE(again.Commit());
-    EXPECT_EQ(ListDir(dir.path), std::set<std::string>{"q.ini"});
-}
-
-TEST(IniStore, OpenRemovesStaleTemporaryFilesOfItsOwnFile) {
-    TempDir dir;
-    const std::string path = dir / "q.ini";
-    WriteFile(path, "[defaults]\naudio=100\n");
-    for (const char* name : {"q.ini.tmp-new-12-0", "q.ini.tmp-old-12-1", "q.ini.tmp-bak-9-3", "q.ini.bak",
-                             "other.ini.tmp-new-1-1", "q.ini.tmpfile"})
-        WriteFile(dir / name, "x");
-    IniStore store(path);
-    EXPECT_EQ(ListDir(dir.path),
-              (std::set<std::string>{"q.ini", "q.ini.bak", "other.ini.tmp-new-1-1", "q.ini.tmpfile"}));
-    EXPECT_EQ(store.GetInt("defaults", "audio", 0), 100u);
+    EXPECT_EQ(ListDir(dir.path), (std::set<std::string>{"q.ini", "q.ini.bak", "q.ini.bak.1"}));
 }
 
 TEST(IniStore, OpenResolvesTheUserConfigFolderAndCreatesPrivateFolders) {
@@ -304,7 +298,9 @@ bool SaveWithFailure(const std::string& path, std::optional<std::pair<Op, int>> 
     WriteInputs(store, SomeInputs());
     fs.calls.clear();
     fs.failing = failing;
-    return store.Commit();
+    const bool saved = store.Commit();
+    EXPECT_EQ(store.LastError().empty(), saved) << store.LastError();
+    return saved;
 }
 
 TEST(IniStoreFailures, EveryFailingCallLeavesTheOldFileOrCompletesTheSave) {
@@ -336,7 +332,11 @@ TEST(IniStoreFailures, EveryFailingCallLeavesTheOldFileOrCompletesTheSave) {
                     // Only clean-up after the save is done may fail without failing it.
                     EXPECT_TRUE(op == Op::Unlink || op == Op::Link || (op == Op::Close && n == 1));
                     EXPECT_EQ(ReadInputs(IniStore(path)), SomeInputs());
-                    EXPECT_EQ(ListDir(dir.path), (std::set<std::string>{"q.ini"}));  // after the reopen
+                    // A second name that could not be removed stays while this process runs.
+                    std::set<std::string> left = ListDir(dir.path);
+                    if (op == Op::Unlink)
+                        std::erase_if(left, [](const std::string& n) { return n.starts_with("q.ini.tmp-"); });
+                    EXPECT_EQ(left, (std::set<std::string>{"q.ini"}));
                 }
             }
         }

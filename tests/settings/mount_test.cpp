@@ -1,7 +1,6 @@
 // Saves onto real file systems that refuse them: a read-only mount and a full
 // one. Needs the right to mount (root in its own mount namespace, as in CI);
 // elsewhere the tests say so and skip.
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -18,26 +17,6 @@ namespace {
 
 using namespace settings_test;
 using settings::IniStore;
-
-class TmpfsMount {
-public:
-    TmpfsMount(std::string point, const char* options) : m_point(std::move(point)) {
-        ::mkdir(m_point.c_str(), 0700);
-        m_mounted = ::mount("tmpfs", m_point.c_str(), "tmpfs", 0, options) == 0;
-        m_error = m_mounted ? 0 : errno;
-    }
-    ~TmpfsMount() {
-        if (m_mounted) ::umount2(m_point.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-    const char* Error() const { return std::strerror(m_error); }
-    bool RemountReadOnly() { return ::mount(nullptr, m_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-
-private:
-    std::string m_point;
-    bool m_mounted = false;
-    int m_error = 0;
-};
 
 TEST(SettingsOnRealMounts, ReadOnlyMountKeepsTheOldFile) {
     TempDir dir;

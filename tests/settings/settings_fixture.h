@@ -2,9 +2,12 @@
 // writes, and the calculator's eight stored inputs.
 #pragma once
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,28 @@ public:
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 
     std::string path;
+};
+
+// A tmpfs mounted at `point` for the object's life; needs the right to mount
+// (root in CI). Mounted() says whether it worked, Error() why not.
+class TmpfsMount {
+public:
+    TmpfsMount(std::string point, const char* options) : m_point(std::move(point)) {
+        ::mkdir(m_point.c_str(), 0700);
+        m_mounted = ::mount("tmpfs", m_point.c_str(), "tmpfs", 0, options) == 0;
+        m_error = m_mounted ? 0 : errno;
+    }
+    ~TmpfsMount() {
+        if (m_mounted) ::umount2(m_point.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    const char* Error() const { return std::strerror(m_error); }
+    bool RemountReadOnly() { return ::mount(nullptr, m_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string m_point;
+    bool m_mounted = false;
+    int m_error = 0;
 };
 
 inline std::string ReadFile(const std::string& path) {

@@ -1,0 +1,119 @@
+#include "platform/a11y/loader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/a11y/x_bus.h"
+#include "platform/window/observer.h"
+
+namespace a11y {
+namespace {
+
+constexpr const char* kModule = "quorvane-a11y.so";
+constexpr const char* kStart = "quorvane_a11y_start";
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// A session bus libdbus would reach without autolaunching one: an address in
+// the environment, or the per-user bus socket.
+bool SessionBusNamed() {
+    if (Set("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return false;
+    struct stat st{};
+    return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+std::string ProgramFolder() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string p(path, static_cast<std::size_t>(n));
+    return p.substr(0, p.rfind('/'));
+}
+
+// Beside the program in a build tree, in <libdir>/quorvane once installed.
+void* OpenModule(std::string* error) {
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return nullptr;
+    for (const std::string& path :
+         {folder + "/" + kModule, folder + "/../" QUORVANE_A11Y_LIBDIR "/quorvane/" + kModule}) {
+        if (::access(path.c_str(), R_OK) != 0) continue;
+        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+        if (const char* e = ::dlerror()) *error = e;
+    }
+    if (error->empty()) *error = std::string(kModule) + " not found";
+    return nullptr;
+}
+
+// Stands in for the accessibility layer until it is loaded, then passes
+// everything on to it.
+class Loader final : public win::WindowObserver {
+public:
+    Loader(std::string name, bool busNamed) : m_name(std::move(name)), m_busNamed(busNamed) {}
+
+    void WindowCreated(HWND h) override { if (m_layer) m_layer->WindowCreated(h); }
+    void WindowDestroying(HWND h) override { if (m_layer) m_layer->WindowDestroying(h); }
+    void TextChanged(HWND h) override { if (m_layer) m_layer->TextChanged(h); }
+    void StateChanged(HWND h) override { if (m_layer) m_layer->StateChanged(h); }
+    void FocusChanged() override { if (m_layer) m_layer->FocusChanged(); }
+    void ActivationChanged() override { if (m_layer) m_layer->ActivationChanged(); }
+    void VisibilityChanged(HWND h) override {
+        if (!GetAncestor(h, GA_PARENT) && IsWindowVisible(h)) m_shown = true;
+        if (m_layer) m_layer->VisibilityChanged(h);
+    }
+
+    // The first idle wait after a window has been shown: its frame is on
+    // the screen, so the layer's start costs the user nothing.
+    bool WaitForInput(int displayFd, int timeoutMs) override {
+        if (!m_layer && m_shown && !m_tried) {
+            m_tried = true;
+            m_layer = Start();
+            // Nothing to serve: the loop waits as it always did.
+            if (!m_layer) win::SetWindowObserver(nullptr);
+        }
+        return m_layer && m_layer->WaitForInput(displayFd, timeoutMs);
+    }
+
+private:
+    win::WindowObserver* Start() {
+        if (!m_busNamed && !DisplayNamesAccessibilityBus()) return nullptr;
+        std::string error;
+        void* module = OpenModule(&error);
+        using StartFn = win::WindowObserver* (*)(const char*);
+        auto start = module ? reinterpret_cast<StartFn>(::dlsym(module, kStart)) : nullptr;
+        if (!start) {
+            std::fprintf(stderr, "quorvane: screen readers cannot see this program: %s\n",
+                         error.empty() ? kStart : error.c_str());
+            return nullptr;
+        }
+        return start(m_name.c_str());
+    }
+
+    std::string m_name;
+    bool m_busNamed;
+    bool m_shown = false;
+    bool m_tried = false;
+    win::WindowObserver* m_layer = nullptr;
+};
+
+}  // namespace
+
+void EnableAssistiveTechnologies(const char* applicationName) {
+    // The same switch GTK programs honour.
+    if (const char* off = std::getenv("NO_AT_BRIDGE"); off && std::string(off) == "1") return;
+    // Never destroyed: windows may still be going away while the process ends.
+    static Loader* loader = new Loader(applicationName ? applicationName : "",
+                                       SessionBusNamed() || Set("AT_SPI_BUS_ADDRESS"));
+    win::SetWindowObserver(loader);
+}
+
+}  // namespace a11y

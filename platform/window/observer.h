@@ -1,0 +1,65 @@
+// What the windowing service tells one observer about its windows (an
+// accessibility layer registers here), and the few facts such an observer
+// needs that the classic interface does not answer. The window layer knows
+// nothing of who observes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/window/user.h"
+
+namespace win {
+
+class WindowObserver {
+public:
+    virtual ~WindowObserver() = default;
+
+    // After the window exists and has had WM_CREATE, before it is first shown.
+    virtual void WindowCreated(HWND hwnd) {}
+    // Before the window and its children get WM_DESTROY; they are still whole.
+    virtual void WindowDestroying(HWND hwnd) {}
+    virtual void TextChanged(HWND hwnd) {}
+    // The style, check or enabled state changed.
+    virtual void StateChanged(HWND hwnd) {}
+    virtual void VisibilityChanged(HWND hwnd) {}
+    // GetFocus() or GetActiveWindow() may have changed; the observer compares.
+    virtual void FocusChanged() {}
+    virtual void ActivationChanged() {}
+
+    // The message loop is idle and about to wait up to `timeoutMs` (-1:
+    // forever) for the display, whose connection is `displayFd`. An observer
+    // with sources of its own waits for all of them together here, serves
+    // its own, and returns true; false lets the loop wait for the display alone.
+    virtual bool WaitForInput(int displayFd, int timeoutMs) { return false; }
+};
+
+// One observer at a time; null removes it. The observer must outlive its
+// registration.
+void SetWindowObserver(WindowObserver* observer);
+WindowObserver* GetWindowObserver();
+
+// --- Facts for an observer ----------------------------------------------------
+// Every top-level window, topmost first.
+std::vector<HWND> TopLevelWindows();
+// True for a window made by MessageBox while it is open.
+bool IsMessageBoxWindow(HWND hwnd);
+// The text given to MessageBox for that box ("" for other windows).
+std::string MessageBoxText(HWND hwnd);
+
+// The items of an open popup menu window: text without '&' and accelerator
+// ("" for separators), whether it can be chosen, where it lies (client
+// coordinates), and whether it is the highlighted one.
+struct MenuItemInfo {
+    std::string text;
+    bool separator = false;
+    bool enabled = true;
+    bool highlighted = false;
+    RECT rect{};
+};
+std::vector<MenuItemInfo> MenuItemsOf(HWND menuWindow);
+
+// How many screen pixels one of the layer's pixels takes (the interface scale).
+int ScreenScale();
+
+}  // namespace win
