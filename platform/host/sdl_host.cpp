@@ -673,6 +673,7 @@ bool OpenVideo(std::string* why) {
         const bool reachable = std::strcmp(c.driver, "wayland") != 0 || WaylandSocketExists(c.display);
         if (reachable && SDL_Init(SDL_INIT_VIDEO) == 0) return true;
         failed += std::string(failed.empty() ? "cannot open the " : " nor the ") + c.kind + " \"" + c.display + "\"";
+        if (reachable && *SDL_GetError()) failed += std::string(" (") + SDL_GetError() + ")";
     }
     *why = failed;
     return false;
