@@ -118,6 +118,7 @@ protected:
         if (!waitForWindow) return "";
         m_window = FindWindow(kTitle);
         if (!m_window.empty()) m_geometry = GeometryOf(m_window);
+        else std::cerr << "no window; the program's stderr:\n" << ErrorOutput();
         return m_window;
     }
     std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5000ms) {

@@ -124,7 +124,16 @@ public:
         char c;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        if (!number.empty()) m_display = ":" + number;
+        if (number.empty()) return;
+        m_display = ":" + number;
+        // Xvfb names its display once it listens, but still refuses clients
+        // for a moment while it sets up who may connect.
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            Shell("DISPLAY=" + m_display + " xdpyinfo >/dev/null 2>&1", &status);
+            if (status == 0) break;
+            Pause(20ms);
+        }
     }
     const std::string& Display() const { return m_display; }
 
