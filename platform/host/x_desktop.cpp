@@ -64,10 +64,11 @@ bool HasSizeState(const XPropertyEvent& e) {
     return found;
 }
 
-// Every window the host made; a few dozen in a long session.
+// Every window the host made; a few dozen in a long session. Never freed:
+// the last X errors come while SDL closes the display, from the exit handlers.
 std::vector<XId>& Ours() {
-    static std::vector<XId> ours;
-    return ours;
+    static auto* ours = new std::vector<XId>;
+    return *ours;
 }
 
 int OnProtocolError(Display* d, XErrorEvent* e) {

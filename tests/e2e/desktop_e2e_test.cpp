@@ -90,10 +90,11 @@ protected:
         ASSERT_NE(X("xprop -root _NET_SUPPORTING_WM_CHECK").find("0x"), std::string::npos) << "openbox did not start";
     }
 
+    // Every tool runs bounded: a stuck one fails its test instead of hanging it.
     std::string X(const std::string& args, int* status = nullptr) {
-        return Shell("DISPLAY=" + m_x->Display() + " " + args + " 2>/dev/null", status);
+        return Shell("DISPLAY=" + m_x->Display() + " timeout 10 " + args + " 2>/dev/null", status);
     }
-    std::string Xdotool(const std::string& args) { return X("timeout 10 xdotool " + args); }
+    std::string Xdotool(const std::string& args) { return X("xdotool " + args); }
 
     std::string SettingsPath() const { return m_home + "/config/Dravlin/Quorvane/quorvane.ini"; }
     void StoreSettings() {

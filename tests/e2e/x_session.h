@@ -72,12 +72,18 @@ public:
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
+    // A child that does not end on SIGTERM within five seconds is killed:
+    // a test never hangs in its teardown.
     ~Child() {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGTERM);
-            int status;
-            ::waitpid(m_pid, &status, 0);
+        if (m_pid <= 0 || m_exited) return;
+        ::kill(m_pid, SIGTERM);
+        int status;
+        for (int i = 0; i < 250; ++i) {
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) return;
+            Pause(std::chrono::milliseconds(20));
         }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &status, 0);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
