@@ -119,8 +119,11 @@ public:
         if (::pipe(fds) != 0) return;
         m_server = std::make_unique<Child>(
             [&] {
+                // No reset when the last client leaves: a client connecting
+                // during a reset is refused (openbox, or the program right
+                // after a probe of ours, failed to start that way).
                 std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                              screen, "-nolisten", "tcp"};
+                                              screen, "-nolisten", "tcp", "-noreset"};
                 argv.insert(argv.end(), extra.begin(), extra.end());
                 return argv;
             }(),
@@ -132,8 +135,8 @@ public:
         ::close(fds[0]);
         if (number.empty()) return;
         m_display = ":" + number;
-        // Xvfb names its display once it listens, but still refuses clients
-        // for a moment while it sets up who may connect.
+        // Xvfb names its display once it listens, before it is done
+        // setting up: wait until a client gets in.
         for (int i = 0; i < 100; ++i) {
             int status = 0;
             Shell("DISPLAY=" + m_display + " xdpyinfo >/dev/null 2>&1", &status);
