@@ -3,11 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "controls/BackdropDialog.h"
 #include "controls/DravlinButton.h"
 #include "controls/MaskedPicture.h"
 #include "platform/window/dialog_template.h"
+#include "platform/testing/test_driver.h"
+#include "platform/resources/resources.h"
 #include "tests/resources/bmp_builder.h"
 
 namespace {
@@ -63,7 +67,7 @@ protected:
 // One dialog the size of the calculator for the whole run.
 CBenchDialog& Dialog() {
     static CBenchDialog* dlg = [] {
-        setenv("QUORVANE_HOST", "memory", 1);
+        test::Reset();  // the in-memory host
         RegisterBmp(kTile, 100, 100, 8);
         RegisterBmp(kBanner, 263, 50, 8);
         RegisterBmp(kBannerMask, 263, 50, 1);

@@ -28,6 +28,10 @@ struct SurfaceDesc {
     int x = 0, y = 0, width = 1, height = 1;  // screen position and size of the whole window
     SurfaceKind kind = SurfaceKind::Dialog;
     std::string title;
+    // Dialogs and message boxes: the owner's surface (0: none), which a
+    // window manager keeps them above, and whether they are modal for it.
+    SurfaceId owner = 0;
+    bool modal = false;
 };
 
 enum class EventType {
@@ -41,7 +45,8 @@ enum class EventType {
     Text,          // UTF-8 text from the keyboard (text input)
     CloseRequest,  // the window manager asks to close `surface`
     FocusGained,   // `surface` became the window manager's focus window
-    FocusLost,
+    FocusLost,     // the keyboard focus left `surface` for another program (not for a surface of ours)
+    Destroyed,     // another client destroyed `surface`'s window; it shows nothing any more
     Moved,         // the user dragged `surface` to x, y (screen)
     Exposed,       // `surface` needs its pixels again
     Quit,          // the session ends
@@ -61,6 +66,8 @@ struct Event {
     unsigned buttons = 0;   // buttons held after the event
     unsigned mods = 0;      // modifiers held
     int vk = 0;             // key events: virtual key code
+    bool repeat = false;    // KeyDown: the key's autorepeat
+    bool replayed = false;  // KeyDown: a key held while the focus came in, reported again, not pressed now
     int wheel = 0;          // wheel steps, positive away from the user
     std::string text;       // Text events
 };
@@ -109,8 +116,9 @@ public:
     virtual int DisplayFd() { return -1; }
 };
 
-// The SDL2 host, or null when no display can be opened.
-std::unique_ptr<Host> CreateSdlHost();
+// The SDL2 host on a display a person sees (X11 or Wayland); null when none
+// can be opened, with `why` naming the display that failed.
+std::unique_ptr<Host> CreateSdlHost(std::string* why);
 std::unique_ptr<Host> CreateMemoryHost();
 
 }  // namespace host

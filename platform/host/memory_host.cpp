@@ -41,6 +41,20 @@ bool MemoryHost::PollEvent(Event* ev) {
     return true;
 }
 
+void MemoryHost::SetDragArea(SurfaceId id, const RECT& caption, const RECT& except1, const RECT& except2) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return;
+    it->second.caption = caption;
+    it->second.except1 = except1;
+    it->second.except2 = except2;
+}
+
+bool MemoryHost::Drags(SurfaceId id, int x, int y) const {
+    const Surface* s = Find(id);
+    auto in = [x, y](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    return s && in(s->caption) && !in(s->except1) && !in(s->except2);
+}
+
 const MemoryHost::Surface* MemoryHost::Find(SurfaceId id) const {
     auto it = surfaces_.find(id);
     return it == surfaces_.end() ? nullptr : &it->second;

@@ -16,6 +16,7 @@ public:
         bool visible = false;
         std::string title;
         int presents = 0;
+        RECT caption{}, except1{}, except2{};  // where a press drags the window (window coordinates)
     };
 
     SurfaceId CreateSurface(const SurfaceDesc& desc) override;
@@ -26,7 +27,7 @@ public:
     void Minimize(SurfaceId) override {}
     void SetTitle(SurfaceId id, const std::string& title) override;
     void SetIcon(SurfaceId, int, int, const std::uint32_t*) override {}
-    void SetDragArea(SurfaceId, const RECT&, const RECT&, const RECT&) override {}
+    void SetDragArea(SurfaceId id, const RECT& caption, const RECT& except1, const RECT& except2) override;
     void Present(SurfaceId id, const std::uint32_t*, int, int, int, const RECT&) override;
 
     bool PollEvent(Event* ev) override;
@@ -53,6 +54,9 @@ public:
     // The clipboard holds something that cannot be read as text.
     void SetClipboardUnreadable() { clipboard_.reset(); }
     const Surface* Find(SurfaceId id) const;
+    // Whether a press at x, y (window coordinates) drags the window, as a
+    // display's hit test decides.
+    bool Drags(SurfaceId id, int x, int y) const;
 
 private:
     std::map<SurfaceId, Surface> surfaces_;

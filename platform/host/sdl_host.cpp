@@ -8,7 +8,15 @@
 // shown as a k x k block, and every position the host reports (pointer,
 // window moves, screen and work area) is divided by k, so every look and
 // every pixel rule stays exactly as at 96 DPI.
+//
+// Among other programs: dialogs are transient for their owners, typed as
+// dialogs and modal; an open menu holds a pointer grab so a press anywhere
+// closes it; the focus leaving for another program is reported once, not
+// while it moves between our own windows; a size the window manager imposes
+// is given back; a window destroyed by another client is reported and then
+// left alone.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,20 +32,50 @@
 #ifdef QUORVANE_HAVE_X11
 #include "platform/host/x_clipboard.h"
 #include "platform/host/x_connection.h"
+#include "platform/host/x_desktop.h"
 #include "platform/host/x_resources.h"
 #endif
 #include "platform/host/session_bus.h"
 #include "platform/types/keys.h"
 
 namespace host {
+
+#ifndef QUORVANE_HAVE_X11
+// Without Xlib there is nothing to ask of an X server.
+namespace x11 {
+using XId = unsigned long;
+inline XId WindowOf(SDL_Window*) { return 0; }
+inline void MarkDialog(SDL_Window*, bool) {}
+inline void OfferFixedSize(SDL_Window*, bool) {}
+inline bool GrabPointer(SDL_Window*) { return false; }
+inline void UngrabPointer(SDL_Window*) {}
+inline bool DropSizeStates(SDL_Window*) { return false; }
+struct Native {
+    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
+    XId window = 0;
+    int rootX = 0, rootY = 0;
+    int button = 0;
+    bool press = false, release = false;
+};
+inline Native Read(const SDL_Event&) { return {}; }
+inline void Track(XId) {}
+inline void InstallErrorHandlers() {}
+}  // namespace x11
+#endif
+
 namespace {
 
 struct Surface {
     SDL_Window* window = nullptr;
+    x11::XId xid = 0;
     SurfaceKind kind = SurfaceKind::Dialog;
     RECT caption{}, except1{}, except2{};  // 96-DPI window coordinates
+    int x = 0, y = 0;                      // 96-DPI screen position, as last set or reported
     int width = 0, height = 0;             // 96-DPI size
     int scale = 1;
+    const bool* menuOpen = nullptr;  // the host's: while a menu is open no caption drags
+    bool resized = false;  // the window manager gave it another size, which we are taking back
+    bool gone = false;     // destroyed by another client: no more requests on it
 };
 
 bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -47,6 +85,7 @@ int Unscale(int v, int k) { return v >= 0 ? v / k : -((-v + k - 1) / k); }
 
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* pt, void* data) {
     auto* s = static_cast<Surface*>(data);
+    if (*s->menuOpen) return SDL_HITTEST_NORMAL;  // the press closes the menu instead
     const SDL_Point p{Unscale(pt->x, s->scale), Unscale(pt->y, s->scale)};
     if (In(s->caption, p.x, p.y) && !In(s->except1, p.x, p.y) && !In(s->except2, p.x, p.y))
         return SDL_HITTEST_DRAGGABLE;
@@ -78,6 +117,11 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_LALT: case SDLK_RALT: return VK_MENU;
     default: return 0;
     }
+}
+
+bool IsModifier(SDL_Keycode k) {
+    return k == SDLK_LSHIFT || k == SDLK_RSHIFT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LALT ||
+           k == SDLK_RALT || k == SDLK_LGUI || k == SDLK_RGUI;
 }
 
 unsigned Mods() {
@@ -117,8 +161,11 @@ public:
 
     ~SdlHost() override {
         for (auto& [id, s] : surfaces_)
-            if (s->window) SDL_DestroyWindow(s->window);
-        SDL_Quit();
+            if (s->window && !s->gone) SDL_DestroyWindow(s->window);
+        // SDL_Quit would destroy the lost windows too (see DestroySurface);
+        // the process is ending, and the display closes with it.
+        if (lost_.empty() && std::none_of(surfaces_.begin(), surfaces_.end(), [](auto& e) { return e.second->gone; }))
+            SDL_Quit();
     }
 
     SurfaceId CreateSurface(const SurfaceDesc& d) override {
@@ -131,11 +178,22 @@ public:
         if (!w) return 0;
         auto s = std::make_unique<Surface>();
         s->window = w;
+        s->xid = x11::WindowOf(w);
+        x11::Track(s->xid);
         s->kind = d.kind;
+        s->x = d.x;
+        s->y = d.y;
         s->width = d.width;
         s->height = d.height;
         s->scale = k;
+        s->menuOpen = &menuOpen_;
         SDL_SetWindowHitTest(w, HitTest, s.get());
+        if (d.kind != SurfaceKind::Menu) x11::OfferFixedSize(w, d.kind == SurfaceKind::Main);
+        if (Surface* owner = Find(d.owner); owner && d.kind != SurfaceKind::Menu) {
+            // On X11 this sets WM_TRANSIENT_FOR only; the type and the modal state are ours.
+            SDL_SetWindowModalFor(w, owner->window);
+            x11::MarkDialog(w, d.modal);
+        }
         SurfaceId id = next_++;
         byWindow_[SDL_GetWindowID(w)] = id;
         surfaces_[id] = std::move(s);
@@ -145,46 +203,61 @@ public:
     void DestroySurface(SurfaceId id) override {
         auto it = surfaces_.find(id);
         if (it == surfaces_.end()) return;
+        if (id == menu_) ReleaseMenuGrab();
         byWindow_.erase(SDL_GetWindowID(it->second->window));
-        SDL_DestroyWindow(it->second->window);
+        if (it->second->gone) {
+            // Destroying it, SDL would first wait for its unmap, which a
+            // window that is no more may never report: keep it, untouched.
+            lost_.push_back(it->second->window);
+        } else {
+            SDL_DestroyWindow(it->second->window);
+        }
         surfaces_.erase(it);
     }
 
     void SetBounds(SurfaceId id, int x, int y, int w, int h) override {
-        Surface* s = Find(id);
+        Surface* s = Live(id);
         if (!s) return;
         const int k = scale_;
         SDL_SetWindowPosition(s->window, x * k, y * k);
+        s->x = x;
+        s->y = y;
         if (w != s->width || h != s->height) SDL_SetWindowSize(s->window, std::max(1, w) * k, std::max(1, h) * k);
         s->width = w;
         s->height = h;
     }
 
     void Show(SurfaceId id, bool show, bool activate) override {
-        Surface* s = Find(id);
+        Surface* s = Live(id);
         if (!s) return;
         if (!show) {
+            if (id == menu_) ReleaseMenuGrab();
             SDL_HideWindow(s->window);
             return;
         }
         SDL_ShowWindow(s->window);
         // The pixels were pushed while hidden; show them without waiting for an expose.
         SDL_UpdateWindowSurface(s->window);
+        if (s->kind == SurfaceKind::Menu) {
+            menu_ = id;
+            menuOpen_ = true;
+            RegrabForMenu();
+        }
         if (activate) Focus(s);
     }
 
     void Raise(SurfaceId id) override {
-        if (Surface* s = Find(id)) Focus(s);
+        if (Surface* s = Live(id)) Focus(s);
     }
     void Minimize(SurfaceId id) override {
-        if (Surface* s = Find(id)) SDL_MinimizeWindow(s->window);
+        if (Surface* s = Live(id)) SDL_MinimizeWindow(s->window);
     }
     void SetTitle(SurfaceId id, const std::string& t) override {
-        if (Surface* s = Find(id)) SDL_SetWindowTitle(s->window, t.c_str());
+        if (Surface* s = Live(id)) SDL_SetWindowTitle(s->window, t.c_str());
     }
 
     void SetIcon(SurfaceId id, int w, int h, const std::uint32_t* px) override {
-        Surface* s = Find(id);
+        Surface* s = Live(id);
         if (!s || !px) return;
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(px), w, h, 32, w * 4,
                                                               SDL_PIXELFORMAT_RGB888);
@@ -202,7 +275,7 @@ public:
     }
 
     void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override {
-        Surface* s = Find(id);
+        Surface* s = Live(id);
         if (!s) return;
         SDL_Surface* ws = SDL_GetWindowSurface(s->window);
         if (!ws) return;
@@ -327,6 +400,120 @@ private:
         auto it = surfaces_.find(id);
         return it == surfaces_.end() ? nullptr : it->second.get();
     }
+    // A surface whose window still exists: requests on a destroyed one
+    // would only bring X errors (or wait for events that never come).
+    Surface* Live(SurfaceId id) {
+        Surface* s = Find(id);
+        return s && !s->gone ? s : nullptr;
+    }
+
+    void ReleaseMenuGrab() {
+        if (Surface* s = Live(menu_)) x11::UngrabPointer(s->window);
+        menu_ = 0;
+        menuOpen_ = false;
+    }
+
+    // An open menu holds the pointer, but only once no button is held: the
+    // release of the press that opened it belongs to SDL's own capture. SDL
+    // lets go of every grab whenever a window of ours gains or loses the
+    // focus or the pointer enters one (an enter from before the grab still
+    // comes after it); the menu takes it again. Its own grab sends no enter
+    // to our windows, so this settles.
+    void RegrabForMenu() {
+        if (Surface* s = Live(menu_); s && SDL_GetMouseState(nullptr, nullptr) == 0) {
+            grabbedButtons_ = 0;
+            x11::GrabPointer(s->window);
+        }
+    }
+
+    // The focus leaving one of our windows for another of ours comes as a
+    // loss and a gain in the same batch; only a loss with no gain queued
+    // behind it means another program has the focus.
+    bool FocusStaysWithUs() {
+        SDL_PumpEvents();
+        SDL_Event queued[32];
+        const int n = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < n; ++i)
+            if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED && IdOf(queued[i].window.windowID))
+                return true;
+        return false;
+    }
+
+    // Only a window manager changes the size of a fixed-size window (its
+    // maximise or fullscreen): ask for the states to go and the size back.
+    // The surface of the imposed size is gone: once the size is back, every
+    // pixel is shown again.
+    bool KeepSize(SurfaceId id, int width, int height, Event* ev) {
+        Surface* s = Live(id);
+        if (!s) return false;
+        if (width != s->width * scale_ || height != s->height * scale_) {
+            s->resized = true;
+            if (!x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
+            SDL_SetWindowSize(s->window, s->width * scale_, s->height * scale_);
+            SDL_SetWindowPosition(s->window, s->x * scale_, s->y * scale_);
+            return false;
+        }
+        if (!s->resized) return false;
+        s->resized = false;
+        ev->type = EventType::Exposed;
+        return true;
+    }
+
+    // A move that comes with a size we did not ask for (a window manager's
+    // fullscreen or maximise) is not the user's: the window goes back.
+    bool Imposed(SurfaceId id) {
+        Surface* s = Live(id);
+        if (!s) return false;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s->window, &w, &h);
+        return w != s->width * scale_ || h != s->height * scale_;
+    }
+
+    // While a menu holds the pointer every pointer event comes to the root
+    // window, and only through the native stream: SDL never sees it.
+    bool TranslateGrabbed(const x11::Native& n, Event* ev) {
+        if (!menuOpen_) return false;
+        ev->x = Unscale(n.rootX, scale_);
+        ev->y = Unscale(n.rootY, scale_);
+        if (!n.press && !n.release) {
+            ev->type = EventType::MouseMove;
+            ev->buttons = grabbedButtons_;
+            return true;
+        }
+        const unsigned bit = n.button == 1   ? kButtonLeft
+                             : n.button == 3 ? kButtonRight
+                             : n.button == 2 ? kButtonMiddle
+                                             : 0;
+        if (!bit) return false;  // wheels
+        grabbedButtons_ = n.press ? grabbedButtons_ | bit : grabbedButtons_ & ~bit;
+        ev->type = n.press ? EventType::MouseDown : EventType::MouseUp;
+        ev->button = bit == kButtonLeft ? MouseButton::Left : bit == kButtonRight ? MouseButton::Right : MouseButton::Middle;
+        ev->buttons = grabbedButtons_;
+        return true;
+    }
+
+    bool TranslateNative(const SDL_Event& e, Event* ev) {
+        const x11::Native n = x11::Read(e);
+        if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
+        if (n.kind == x11::Native::Kind::SizeState) {
+            for (auto& [id, s] : surfaces_)
+                if (s->xid == n.window && !s->gone) x11::DropSizeStates(s->window);
+            return false;
+        }
+        if (n.kind != x11::Native::Kind::Destroyed) return false;
+        for (auto& [id, s] : surfaces_) {
+            if (s->xid != n.window || s->gone) continue;
+            s->gone = true;
+            if (id == menu_) {
+                menu_ = 0;
+                menuOpen_ = false;
+            }
+            ev->type = EventType::Destroyed;
+            ev->surface = id;
+            return true;
+        }
+        return false;
+    }
 
     SurfaceId IdOf(Uint32 windowId) {
         auto it = byWindow_.find(windowId);
@@ -344,7 +531,12 @@ private:
     bool Translate(const SDL_Event& e, Event* ev) {
         *ev = Event{};
         ev->mods = Mods();
+        // Keys SDL reports right after a focus gain are the ones held while
+        // the focus came in, not presses made now.
+        const bool afterFocusGain = replaying_;
+        if (e.type != SDL_SYSWMEVENT) replaying_ = false;
         switch (e.type) {
+        case SDL_SYSWMEVENT: return TranslateNative(e, ev);
         case SDL_MOUSEMOTION:
             ev->type = EventType::MouseMove;
             ev->surface = IdOf(e.motion.windowID);
@@ -356,6 +548,7 @@ private:
             ev->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
             ev->surface = IdOf(e.button.windowID);
             ToScreen(ev->surface, e.button.x, e.button.y, ev);
+            if (e.type == SDL_MOUSEBUTTONUP && menuOpen_) RegrabForMenu();
             ev->button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                          : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                                                 : MouseButton::Left;
@@ -376,6 +569,11 @@ private:
             ev->type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
             ev->surface = IdOf(e.key.windowID);
             ev->vk = VirtualKey(e.key.keysym.sym);
+            ev->repeat = e.key.repeat != 0;
+            if (afterFocusGain) {
+                replaying_ = true;
+                ev->replayed = e.type == SDL_KEYDOWN && IsModifier(e.key.keysym.sym);
+            }
             return ev->vk != 0;
         case SDL_TEXTINPUT:
             ev->type = EventType::Text;
@@ -386,14 +584,33 @@ private:
             ev->surface = IdOf(e.window.windowID);
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: ev->type = EventType::CloseRequest; return true;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: ev->type = EventType::FocusGained; return true;
-            case SDL_WINDOWEVENT_FOCUS_LOST: ev->type = EventType::FocusLost; return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (menuOpen_) RegrabForMenu();
+                replaying_ = true;
+                ev->type = EventType::FocusGained;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (menuOpen_) RegrabForMenu();
+                ev->type = EventType::FocusLost;
+                return !FocusStaysWithUs();
+            case SDL_WINDOWEVENT_SIZE_CHANGED: return KeepSize(ev->surface, e.window.data1, e.window.data2, ev);
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (Surface* s = Live(ev->surface); s && !x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
+                return false;
             case SDL_WINDOWEVENT_MOVED:
+                if (Imposed(ev->surface)) return false;  // KeepSize puts it back
                 ev->type = EventType::Moved;
                 ev->x = Unscale(e.window.data1, scale_);
                 ev->y = Unscale(e.window.data2, scale_);
+                if (Surface* s = Live(ev->surface)) {
+                    s->x = ev->x;
+                    s->y = ev->y;
+                }
                 return true;
             case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
+            case SDL_WINDOWEVENT_ENTER:
+                if (menuOpen_) RegrabForMenu();
+                return false;
             default: return false;
             }
         case SDL_QUIT: ev->type = EventType::Quit; return true;
@@ -407,6 +624,11 @@ private:
     std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
     SurfaceId next_ = 1;
     int displayFd_ = -1;
+    std::vector<SDL_Window*> lost_;  // windows destroyed by other clients, never handed to SDL again
+    SurfaceId menu_ = 0;       // the shown menu, which holds the pointer grab
+    bool menuOpen_ = false;
+    bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
+    unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
 };
 
 // GDK_SCALE decides alone when it names a scale; only otherwise is the X
@@ -420,10 +642,60 @@ int DesktopScale() {
 #endif
 }
 
+const char* Named(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v ? v : nullptr;
+}
+
+// A Wayland display is a socket, named absolutely or in XDG_RUNTIME_DIR;
+// looking first keeps libwayland's own complaints off standard error.
+bool WaylandSocketExists(const char* name) {
+    std::string path = name;
+    if (path.front() != '/') {
+        const char* runtime = Named("XDG_RUNTIME_DIR");
+        if (!runtime) return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Only the video drivers that show a window to a person: SDL would fall
+// back to its offscreen one and run on with nothing on any screen. X11
+// first, as SDL orders them, unless SDL_VIDEODRIVER asks for Wayland.
+bool OpenVideo(std::string* why) {
+    const char* asked = Named("SDL_VIDEODRIVER");
+    const bool waylandFirst = asked && std::strncmp(asked, "wayland", 7) == 0;
+    struct Candidate {
+        const char* driver;
+        const char* display;
+        const char* kind;
+    };
+    std::vector<Candidate> candidates;
+    if (const char* d = Named("DISPLAY")) candidates.push_back({"x11", d, "X display"});
+    if (const char* d = Named("WAYLAND_DISPLAY")) {
+        const Candidate wayland{"wayland", d, "Wayland display"};
+        candidates.insert(waylandFirst ? candidates.begin() : candidates.end(), wayland);
+    }
+    std::string failed;
+    for (const Candidate& c : candidates) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, c.driver, SDL_HINT_OVERRIDE);
+        const bool reachable = std::strcmp(c.driver, "wayland") != 0 || WaylandSocketExists(c.display);
+        if (reachable && SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        failed += std::string(failed.empty() ? "cannot open the " : " nor the ") + c.kind + " \"" + c.display + "\"";
+        if (reachable && *SDL_GetError()) failed += std::string(" (") + SDL_GetError() + ")";
+    }
+    *why = failed;
+    return false;
+}
+
 }  // namespace
 
-std::unique_ptr<Host> CreateSdlHost() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return nullptr;
+std::unique_ptr<Host> CreateSdlHost(std::string* why) {
+    if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+        *why = "no display to show windows on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     // Software surfaces straight to X: going through OpenGL costs a slow first frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -439,10 +711,11 @@ std::unique_ptr<Host> CreateSdlHost() {
     const QuietStart quietStart;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-#ifdef QUORVANE_HAVE_X11
-    SurviveXProtocolErrors();
-#endif
+    if (Named("DISPLAY")) x11::InstallErrorHandlers();
+    if (!OpenVideo(why)) return nullptr;
+    // Native events: another client destroying a window, the window manager
+    // imposing a size state, and the pointer while a menu holds it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     return std::make_unique<SdlHost>(DesktopScale());
 }

@@ -4,7 +4,6 @@
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace host {
@@ -18,16 +17,5 @@ std::string DesktopXResources() {
     XCloseDisplay(dpy);
     return resources;
 }
-
-namespace {
-int ReportXError(Display* dpy, XErrorEvent* e) {
-    char text[128] = {};
-    XGetErrorText(dpy, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "quorvane: X error ignored: %s (request %d)\n", text, e->request_code);
-    return 0;
-}
-}  // namespace
-
-void SurviveXProtocolErrors() { XSetErrorHandler(ReportXError); }
 
 }  // namespace host

@@ -246,11 +246,56 @@ void RequestClose(HWND topLevel) {
 void DragCaption(HWND topLevel, int dx, int dy) {
     Window* w = Get(GetAncestor(topLevel, GA_ROOT));
     if (!w || !w->top || !w->top->surface) return;
+    const RECT caption = CaptionRect(w);
+    const POINT at{(caption.left + caption.right) / 2, (caption.top + caption.bottom) / 2};
+    if (!Mem().Drags(w->top->surface, at.x, at.y)) {
+        const POINT screen{w->rect.left + at.x, w->rect.top + at.y};
+        MouseDownScreen(screen.x, screen.y);
+        MouseUpScreen(screen.x + dx, screen.y + dy);
+        return;
+    }
     host::Event ev;
     ev.type = host::EventType::Moved;
     ev.surface = w->top->surface;
     ev.x = w->rect.left + dx;
     ev.y = w->rect.top + dy;
+    Push(std::move(ev));
+}
+
+void FocusFromWindowManager(HWND topLevel) {
+    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
+    if (!w || !w->top || !w->top->surface) return;
+    host::Event ev;
+    ev.type = host::EventType::FocusGained;
+    ev.surface = w->top->surface;
+    Push(std::move(ev));
+}
+
+void FocusToOtherProgram() {
+    Window* w = Get(GetActiveWindow());
+    host::Event ev;
+    ev.type = host::EventType::FocusLost;
+    ev.surface = w && w->top ? w->top->surface : 0;
+    Push(std::move(ev));
+}
+
+void DestroyedByOtherClient(HWND topLevel) {
+    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
+    if (!w || !w->top || !w->top->surface) return;
+    host::Event ev;
+    ev.type = host::EventType::Destroyed;
+    ev.surface = w->top->surface;
+    Push(std::move(ev));
+}
+
+void ReplayHeldKey(int vk) {
+    D().heldMods |= ModBitOf(vk);
+    host::Event ev;
+    ev.type = host::EventType::KeyDown;
+    ev.vk = vk;
+    ev.replayed = true;
+    ev.mods = D().heldMods;
+    ev.buttons = D().heldButtons;
     Push(std::move(ev));
 }
 

@@ -125,7 +125,19 @@ void TypeText(const std::string& utf8);
 
 // What a window manager or the host delivers for a top-level window.
 void RequestClose(HWND topLevel);          // the window manager's close button
-void DragCaption(HWND topLevel, int dx, int dy);  // the caption dragged by the user
+// The caption dragged by the user from its middle. Where the host would not
+// drag (a disabled window's caption) the press and release come as ordinary
+// input instead.
+void DragCaption(HWND topLevel, int dx, int dy);
+// The window manager gives `topLevel` the keyboard focus (a click on it,
+// Alt+Tab), or another program takes it.
+void FocusFromWindowManager(HWND topLevel);
+void FocusToOtherProgram();
+// Another client destroys the display's window of `topLevel`.
+void DestroyedByOtherClient(HWND topLevel);
+// A key held while a window gained the focus, reported by the host again as
+// pressed (SDL does so at every focus gain); nobody pressed it now.
+void ReplayHeldKey(int vk);
 
 // --- Message boxes and menus -------------------------------------------------
 

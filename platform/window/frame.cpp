@@ -129,7 +129,9 @@ void DrawFrame(Window* w) {
 
 void UpdateHostDragArea(Window* w) {
     if (!w->top || !w->top->surface) return;
-    Host().SetDragArea(w->top->surface, CaptionRect(w), IconRect(w), CloseBoxRect(w));
+    // A disabled window's caption is ordinary input: a press there brings its modal window forward.
+    const RECT caption = (w->style & WS_DISABLED) ? RECT{} : CaptionRect(w);
+    Host().SetDragArea(w->top->surface, caption, IconRect(w), CloseBoxRect(w));
 }
 
 }  // namespace win

@@ -14,6 +14,7 @@ struct InputState {
     HWND capture = nullptr;
     HWND active = nullptr;
     bool keys[256] = {};
+    bool pressed[256] = {};  // keys down as their own presses and releases say (not the modifier state)
     unsigned buttons = 0;
     unsigned mods = 0;
     // Double-click detection.
@@ -178,7 +179,7 @@ void RoutePointer(const host::Event& ev) {
     if (!top) return;
     if (top->style & WS_DISABLED) {
         // A click on a window behind a modal one brings the modal one forward.
-        if (down) ActivateTopLevel(LastEnabledPopup(top->handle), false);
+        if (down) BringForward(LastEnabledPopup(top->handle));
         return;
     }
     if (down && !top->top->active && !ClassIs(top, "#32768")) ActivateTopLevel(top->handle, false);
@@ -211,13 +212,19 @@ HWND KeyTarget() {
 
 void RouteKey(const host::Event& ev, bool down) {
     HWND target = KeyTarget();
-    if (ev.vk > 0 && ev.vk < 256) I().keys[ev.vk] = down;
+    const bool known = ev.vk > 0 && ev.vk < 256;
+    const bool wasDown = known && I().pressed[ev.vk];
+    if (known) I().keys[ev.vk] = I().pressed[ev.vk] = down;
+    // A key held while the focus came in is down, but nobody pressed it
+    // now: no window sees a press, so its release toggles nothing.
+    if (ev.replayed) return;
     if (!target) return;
     bool alt = (ev.mods & host::kModAlt) != 0;
     bool sys = alt || ev.vk == VK_F10 || ev.vk == VK_MENU;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lp = 1;
     if (alt) lp |= (1 << 29);
+    if (down && (ev.repeat || wasDown)) lp |= (1 << 30);  // the key was already down
     if (!down) lp |= static_cast<LPARAM>(0xC0000000u);
     QueueInput(MSG{target, msg, static_cast<WPARAM>(ev.vk), lp, POINT{}});
 }
@@ -256,6 +263,37 @@ void RouteText(const host::Event& ev) {
 
 bool InSubtree(HWND root, HWND h) { return h && (h == root || IsChild(root, h)); }
 
+void TellActivateApp(bool active) {
+    for (std::size_t i = 0; i < TopLevels().size(); ++i) {
+        HWND h = TopLevels()[i];
+        if (Window* w = Get(h); w && !ClassIs(w, "#32768")) Deliver(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    }
+}
+
+// Another program has the keyboard: an open menu closes, and the active
+// window shows inactive until the focus comes back. Its focused control is
+// remembered (the top level's last focus) and gets the focus again then.
+void LoseFocusToOtherProgram() {
+    if (HWND menu = ActiveMenuWindow()) Deliver(menu, WM_CANCELMODE, 0, 0);
+    if (!Get(I().active)) return;
+    ActivateTopLevel(nullptr, true);
+    TellActivateApp(false);
+}
+
+// The window manager gave a window of ours the focus. A disabled owner
+// passes it on to its modal window, which the host must then raise: the
+// window manager raised and focused the owner.
+void GainFocusFromHost(Window* w) {
+    const HWND got = w->handle;
+    const HWND target = (w->style & WS_DISABLED) ? LastEnabledPopup(got) : got;
+    if (!Get(I().active)) TellActivateApp(true);
+    if (target != got) {
+        BringForward(target);
+        return;
+    }
+    ActivateTopLevel(target, true);
+}
+
 void NotifyFocus() {
     if (WindowObserver* o = GetWindowObserver()) o->FocusChanged();
 }
@@ -268,6 +306,11 @@ void NotifyActivation() {
 }
 
 }  // namespace
+
+void BringForward(HWND h) {
+    ActivateTopLevel(h, false);
+    if (Window* w = Get(h); w && w->top && w->top->surface && (w->style & WS_VISIBLE)) Host().Raise(w->top->surface);
+}
 
 void MoveWithKeyboard(HWND top) {
     Window* w = Get(top);
@@ -335,10 +378,15 @@ void RouteEvent(const host::Event& ev) {
     }
     case host::EventType::FocusGained: {
         Window* w = TopLevelOfSurface(ev.surface);
-        if (!w || ClassIs(w, "#32768")) break;
-        ActivateTopLevel((w->style & WS_DISABLED) ? LastEnabledPopup(w->handle) : w->handle, true);
+        if (w && !ClassIs(w, "#32768")) GainFocusFromHost(w);
         break;
     }
+    case host::EventType::FocusLost: LoseFocusToOtherProgram(); break;
+    case host::EventType::Destroyed:
+        // Nothing shows the window any more: it goes, with what it owns, and
+        // a modal loop it ran returns as if cancelled. Closing could be refused.
+        if (Window* w = TopLevelOfSurface(ev.surface)) ::DestroyWindow(w->handle);
+        break;
     case host::EventType::Moved: {
         Window* w = TopLevelOfSurface(ev.surface);
         if (!w && ev.surface == 0) w = Get(I().active);
@@ -383,6 +431,7 @@ void ActivateTopLevel(HWND h, bool fromHost) {
     if (Window* ow = Get(old)) {
         ow->top->active = false;
         ow->top->frameDirty = true;
+        Deliver(old, WM_NCACTIVATE, FALSE, 0);
         if (InSubtree(old, s.focus)) {
             HWND f = s.focus;
             s.focus = nullptr;
@@ -401,6 +450,8 @@ void ActivateTopLevel(HWND h, bool fromHost) {
     BringTopLevelToFront(h);
     if (!fromHost && w->top->surface && (w->style & WS_VISIBLE)) Host().Raise(w->top->surface);
     NotifyActivation();
+    Deliver(h, WM_NCACTIVATE, TRUE, 0);
+    if (!Get(h)) return;
     Deliver(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
 }
 

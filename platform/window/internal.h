@@ -123,6 +123,7 @@ std::size_t IdleStepCount();
 void RouteEvent(const host::Event& ev);
 void CancelModeForModal();  // WM_CANCELMODE to the capture holder, capture released
 void ActivateTopLevel(HWND h, bool fromHost);
+void BringForward(HWND h);  // activates it and raises it on the display, even when already active
 void OnWindowDestroyed(Window* w);  // focus, capture, activation bookkeeping
 void OnWindowDisabled(Window* w);
 void ResetInputState();

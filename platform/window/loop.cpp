@@ -1,4 +1,7 @@
 // The host, the message queue, timers and the (nested) modal loops.
+#include <errno.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/draw/dc_internal.h"
@@ -111,7 +114,9 @@ void WaitForInput() {
 }  // namespace
 
 host::Host& Host() {
-    if (!L().host) InitPlatform();
+    // A window operation before start-up opened the display: there is no
+    // display to fall back on, and InitPlatform has said why.
+    if (!L().host && !InitPlatform()) std::exit(1);
     return *L().host;
 }
 
@@ -224,11 +229,12 @@ using namespace win;
 
 BOOL InitPlatform() {
     if (L().host) return TRUE;
-    const char* forced = std::getenv("QUORVANE_HOST");
-    bool memory = forced && std::string(forced) == "memory";
-    std::unique_ptr<host::Host> h;
-    if (!memory) h = host::CreateSdlHost();
-    if (!h) h = host::CreateMemoryHost();
+    std::string why;
+    std::unique_ptr<host::Host> h = host::CreateSdlHost(&why);
+    if (!h) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        return FALSE;
+    }
     InstallHost(std::move(h));
     return TRUE;
 }

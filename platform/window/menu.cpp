@@ -107,6 +107,7 @@ struct Popup {
     HWND hwnd = nullptr;
     int hot = -1;
     bool done = false;
+    bool altPressed = false;  // Alt went down while the menu was open; its release closes it
     UINT_PTR result = 0;
     HFONT font = nullptr;
     std::vector<RECT> rects;
@@ -269,16 +270,30 @@ LRESULT CALLBACK_MenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case VK_UP: MoveHot(p, -1); break;
         case VK_DOWN: MoveHot(p, 1); break;
         case VK_RETURN: case VK_SPACE: Choose(p, p->hot); break;
-        case VK_ESCAPE: case VK_MENU: case VK_F10: case VK_LEFT: case VK_RIGHT:
-            if (static_cast<int>(wp) == VK_LEFT || static_cast<int>(wp) == VK_RIGHT) break;
+        case VK_ESCAPE: case VK_F10:
             p->done = true;
             p->result = 0;
+            break;
+        case VK_MENU:
+            // Only a press made while the menu is open: the Alt of Alt+Space
+            // that opened it is still held, and released later.
+            if (!(lp & (1 << 30))) p->altPressed = true;
             break;
         default:
             // Letters come as key presses too when no text input arrives (Alt held).
             if (msg == WM_SYSKEYDOWN && wp >= 'A' && wp <= 'Z') OnMnemonic(p, static_cast<std::uint32_t>(wp));
             break;
         }
+        return 0;
+    case WM_KEYUP: case WM_SYSKEYUP:
+        if (static_cast<int>(wp) == VK_MENU && p->altPressed) {
+            p->done = true;
+            p->result = 0;
+        }
+        return 0;
+    case WM_CANCELMODE:  // the program lost the focus, or something else needs the pointer
+        p->done = true;
+        p->result = 0;
         return 0;
     case WM_CHAR: OnMnemonic(p, static_cast<std::uint32_t>(wp)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;

@@ -46,7 +46,7 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
                WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303,
                WM_UNDO = 0x0304, WM_USER = 0x0400;
-constexpr UINT WM_NEXTDLGCTL = 0x0028, WM_NCACTIVATE = 0x0086, WM_NCMOUSEMOVE = 0x00A0,
+constexpr UINT WM_NEXTDLGCTL = 0x0028, WM_ACTIVATEAPP = 0x001C, WM_NCACTIVATE = 0x0086, WM_NCMOUSEMOVE = 0x00A0,
                WM_NCLBUTTONUP = 0x00A2, WM_NCLBUTTONDBLCLK = 0x00A3, WM_NCRBUTTONDOWN = 0x00A4,
                WM_MBUTTONDBLCLK = 0x0209, WM_ENTERMENULOOP = 0x0211,
                WM_EXITMENULOOP = 0x0212;
@@ -319,9 +319,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* unusedProc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // --- Beyond the classic interface -------------------------------------------
-// Chooses the host once: the SDL display when one can be opened, else the
-// in-memory host (QUORVANE_HOST=memory forces it). Called implicitly by the
-// first window operation; false only if no host at all could be made.
+// Opens the display once (X11 or Wayland, through SDL). Without one it says
+// why in one line on standard error and returns false; there is no fallback
+// (tests install the in-memory host themselves, before any window exists).
+// Called implicitly by the first window operation.
 BOOL InitPlatform();
 // The application's main window: the owner of dialogs created without a
 // parent, and the only window shown in the task bar.

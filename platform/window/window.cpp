@@ -577,6 +577,8 @@ void EnsureSurface(Window* w) {
     d.height = w->rect.bottom - w->rect.top;
     d.kind = KindOf(w);
     d.title = w->text;
+    if (Window* o = Get(w->owner); o && o->top) d.owner = o->top->surface;
+    d.modal = IsMessageBox(w->handle) || (w->dlg && w->dlg->modal);
     w->top->surface = Host().CreateSurface(d);
     UpdateHostDragArea(w);
     HICON icon = w->iconBig ? w->iconBig : w->iconSmall;
@@ -686,6 +688,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if ((w = Get(hwnd)) && !w->IsChild()) {
         w->top->frameDirty = true;
         InvalidateNonClient(w);
+        UpdateHostDragArea(w);  // at once: the caption of a disabled window drags nothing
     }
     return wasDisabled;
 }
@@ -999,6 +1002,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_MOUSEACTIVATE: return 1;
+    case WM_NCACTIVATE: return TRUE;
     case WM_QUERYDRAGICON: return 0;
     default: return 0;
     }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -26,9 +27,15 @@ using namespace e2e;
 
 constexpr const char* kMark = "QUORVANE_BUS_TEST";
 
+// A process may end between the listing of /proc and the read, and the
+// stream then throws: such a process is simply no longer there.
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // The dbus-launch and dbus-daemon processes whose environment holds the mark.

@@ -72,12 +72,18 @@ public:
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
+    // A child that does not end on SIGTERM within five seconds is killed:
+    // a test never hangs in its teardown.
     ~Child() {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGTERM);
-            int status;
-            ::waitpid(m_pid, &status, 0);
+        if (m_pid <= 0 || m_exited) return;
+        ::kill(m_pid, SIGTERM);
+        int status;
+        for (int i = 0; i < 250; ++i) {
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) return;
+            Pause(std::chrono::milliseconds(20));
         }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &status, 0);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -113,8 +119,11 @@ public:
         if (::pipe(fds) != 0) return;
         m_server = std::make_unique<Child>(
             [&] {
+                // No reset when the last client leaves: a client connecting
+                // during a reset is refused (openbox, or the program right
+                // after a probe of ours, failed to start that way).
                 std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                              screen, "-nolisten", "tcp"};
+                                              screen, "-nolisten", "tcp", "-noreset"};
                 argv.insert(argv.end(), extra.begin(), extra.end());
                 return argv;
             }(),
@@ -124,7 +133,16 @@ public:
         char c;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        if (!number.empty()) m_display = ":" + number;
+        if (number.empty()) return;
+        m_display = ":" + number;
+        // Xvfb names its display once it listens, before it is done
+        // setting up: wait until a client gets in.
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            Shell("DISPLAY=" + m_display + " xdpyinfo >/dev/null 2>&1", &status);
+            if (status == 0) break;
+            Pause(20ms);
+        }
     }
     const std::string& Display() const { return m_display; }
 

@@ -1,0 +1,197 @@
+#include "platform/host/x_desktop.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace host::x11 {
+namespace {
+
+struct Native11 {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+Native11 Of(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return Native11{info.info.x11.display, info.info.x11.window};
+}
+
+Atom AtomOf(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// A _NET_WM_STATE request to the window manager (EWMH): 0 removes, 1 adds.
+void SendState(Display* d, Window w, long action, Atom first, Atom second) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = AtomOf(d, "_NET_WM_STATE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = action;
+    e.xclient.data.l[1] = static_cast<long>(first);
+    e.xclient.data.l[2] = static_cast<long>(second);
+    e.xclient.data.l[3] = 1;  // a normal application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+bool HasSizeState(const XPropertyEvent& e) {
+    Display* d = e.display;
+    const Atom netState = AtomOf(d, "_NET_WM_STATE");
+    if (e.atom != netState || e.state != PropertyNewValue) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, e.window, netState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+            Success ||
+        !data)
+        return false;
+    const Atom sized[] = {AtomOf(d, "_NET_WM_STATE_FULLSCREEN"), AtomOf(d, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                          AtomOf(d, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    const bool found = format == 32 && std::any_of(atoms, atoms + count, [&](Atom a) {
+                           return std::find(std::begin(sized), std::end(sized), a) != std::end(sized);
+                       });
+    XFree(data);
+    return found;
+}
+
+// Every window the host made; a few dozen in a long session. Never freed:
+// the last X errors come while SDL closes the display, from the exit handlers.
+std::vector<XId>& Ours() {
+    static auto* ours = new std::vector<XId>;
+    return *ours;
+}
+
+int OnProtocolError(Display* d, XErrorEvent* e) {
+    const bool windowGone = e->error_code == BadWindow || e->error_code == BadDrawable;
+    if (windowGone && std::find(Ours().begin(), Ours().end(), e->resourceid) != Ours().end()) return 0;
+    char text[128] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X error ignored: %s (request %d)\n", program_invocation_short_name, text,
+                 e->request_code);
+    return 0;
+}
+
+// Xlib's default ends the process through exit(), whose handlers would tear
+// windows down on the dead connection (and wait there for ever).
+int OnLostDisplay(Display* d) {
+    std::fprintf(stderr, "%s: lost the connection to the display %s\n", program_invocation_short_name,
+                 DisplayString(d));
+    std::fflush(stderr);
+    _exit(1);
+}
+
+}  // namespace
+
+XId WindowOf(SDL_Window* w) { return Of(w).window; }
+
+void MarkDialog(SDL_Window* w, bool modal) {
+    const Native11 n = Of(w);
+    if (!n.display) return;
+    const Atom dialog = AtomOf(n.display, "_NET_WM_WINDOW_TYPE_DIALOG");
+    XChangeProperty(n.display, n.window, AtomOf(n.display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    if (modal) {
+        // Beside the states SDL set (skip task bar and pager); read at map time.
+        const Atom state = AtomOf(n.display, "_NET_WM_STATE_MODAL");
+        XChangeProperty(n.display, n.window, AtomOf(n.display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&state), 1);
+    }
+    XFlush(n.display);
+}
+
+void OfferFixedSize(SDL_Window* w, bool minimize) {
+    const Native11 n = Of(w);
+    if (!n.display) return;
+    constexpr unsigned long kFunctions = 1, kDecorations = 2;  // which fields are set
+    constexpr unsigned long kMove = 4, kMinimize = 8, kClose = 32;
+    const unsigned long hints[5] = {kFunctions | kDecorations, kMove | kClose | (minimize ? kMinimize : 0), 0, 0, 0};
+    const Atom motif = AtomOf(n.display, "_MOTIF_WM_HINTS");
+    XChangeProperty(n.display, n.window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XFlush(n.display);
+}
+
+bool GrabPointer(SDL_Window* w) {
+    const Native11 n = Of(w);
+    if (!n.display) return false;
+    const int rc = XGrabPointer(n.display, DefaultRootWindow(n.display), False,
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                                None, None, CurrentTime);
+    XFlush(n.display);
+    return rc == GrabSuccess;
+}
+
+void UngrabPointer(SDL_Window* w) {
+    const Native11 n = Of(w);
+    if (!n.display) return;
+    XUngrabPointer(n.display, CurrentTime);
+    XFlush(n.display);
+}
+
+bool DropSizeStates(SDL_Window* w) {
+    const Native11 n = Of(w);
+    if (!n.display) return false;
+    SendState(n.display, n.window, 0, AtomOf(n.display, "_NET_WM_STATE_FULLSCREEN"), 0);
+    SendState(n.display, n.window, 0, AtomOf(n.display, "_NET_WM_STATE_MAXIMIZED_VERT"),
+              AtomOf(n.display, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+    XFlush(n.display);
+    return true;
+}
+
+Native Read(const SDL_Event& e) {
+    Native r;
+    const SDL_SysWMmsg* m = e.type == SDL_SYSWMEVENT ? e.syswm.msg : nullptr;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return r;
+    const XEvent& x = m->msg.x11.event;
+    switch (x.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        if (x.xbutton.window != x.xbutton.root) break;  // SDL reports those on its windows
+        r.kind = Native::Kind::Grabbed;
+        r.rootX = x.xbutton.x_root;
+        r.rootY = x.xbutton.y_root;
+        r.button = static_cast<int>(x.xbutton.button);
+        r.press = x.type == ButtonPress;
+        r.release = !r.press;
+        break;
+    case MotionNotify:
+        if (x.xmotion.window != x.xmotion.root) break;
+        r.kind = Native::Kind::Grabbed;
+        r.rootX = x.xmotion.x_root;
+        r.rootY = x.xmotion.y_root;
+        break;
+    case DestroyNotify:
+        r.kind = Native::Kind::Destroyed;
+        r.window = x.xdestroywindow.window;
+        break;
+    case PropertyNotify:
+        if (HasSizeState(x.xproperty)) {
+            r.kind = Native::Kind::SizeState;
+            r.window = x.xproperty.window;
+        }
+        break;
+    default: break;
+    }
+    return r;
+}
+
+void Track(XId window) {
+    if (window) Ours().push_back(window);
+}
+
+void InstallErrorHandlers() {
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnLostDisplay);
+}
+
+}  // namespace host::x11

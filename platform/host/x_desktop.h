@@ -1,0 +1,68 @@
+// What the SDL host asks of an X11 desktop directly, where SDL 2 has no call
+// for it: the type and state a window manager needs to keep a dialog above
+// its owner, the functions a fixed-size window offers, a pointer grab while a
+// menu is open, leaving a fullscreen or maximised state the window manager
+// imposed, the native events SDL does not report (a window destroyed by
+// another client, where a button went down outside our windows), and how the
+// process meets X errors and a display that goes away.
+//
+// Every call is a no-op (or reports nothing) when SDL does not run on X11.
+// Kept apart from the SDL host: Xlib's header defines macros (None, Bool,
+// Status...) that clash with ordinary names.
+#pragma once
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace host::x11 {
+
+using XId = unsigned long;
+
+// The X window behind an SDL window; 0 when SDL does not run on X11.
+XId WindowOf(SDL_Window* w);
+
+// Before the first map: typed as a dialog, and modal for the window it is
+// transient for (SDL_SetWindowModalFor sets only WM_TRANSIENT_FOR).
+void MarkDialog(SDL_Window* w, bool modal);
+// Motif hints of a fixed-size window: move and close, minimise where asked,
+// never resize, maximise or fullscreen; no decorations of the manager's own.
+void OfferFixedSize(SDL_Window* w, bool minimize);
+
+// An active pointer grab on the root window of `w`'s display: every pointer
+// event, over our windows or anywhere else, comes to the root window, where
+// SDL sees only the native event (Native::Kind::Grabbed) and so can neither
+// misplace it nor take the grab back on an enter event. False when the
+// server refused it (another client holds a grab).
+bool GrabPointer(SDL_Window* w);
+void UngrabPointer(SDL_Window* w);
+
+// Asks the window manager to take off fullscreen and maximised states.
+// False when not on X11.
+bool DropSizeStates(SDL_Window* w);
+
+// What an SDL_SYSWMEVENT carries that SDL's own events do not.
+struct Native {
+    // Grabbed: a pointer event that the grab brought to the root window.
+    // SizeState: the window manager put the window in a fullscreen or
+    // maximised state, whether or not it changed the size.
+    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
+    XId window = 0;            // Destroyed, SizeState: the window
+    int rootX = 0, rootY = 0;  // Grabbed: where, screen pixels
+    int button = 0;            // Grabbed presses and releases: X button number
+    bool press = false, release = false;  // Grabbed: neither for a motion
+};
+Native Read(const SDL_Event& e);
+
+// A window of ours. Requests naming it can fail once it is gone (another
+// client destroyed it, or SDL still wakes its event wait through a window we
+// destroyed): those errors are expected and pass silently.
+void Track(XId window);
+
+// Other protocol errors are reported and survived. A lost connection to the
+// display ends the process at once with one line and status 1, running no
+// exit handlers (nothing may touch the dead connection or store settings).
+// Install before SDL opens the display: SDL chains to the handler it finds
+// and puts it back when it closes the display, where late errors still come.
+void InstallErrorHandlers();
+
+}  // namespace host::x11
