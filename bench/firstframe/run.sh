@@ -50,14 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-mkdir -p "$work/home/.config"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-unset GDK_SCALE
+. bench/firstframe/xvfb_session.sh
 "$bare" --print-text >"$work/text"
 
 # One measurement: prints "frame_ms maxrss_kib".
