@@ -32,10 +32,8 @@ CString LongestWarningText() {
 // Text size of `text` in `font`, measured on the surface of `wnd`.
 CSize MeasureText(CWnd& wnd, CFont& font, const CString& text) {
     CClientDC dc(&wnd);
-    CFont* old = dc.SelectObject(&font);
-    CSize size = dc.GetTextExtent(text);
-    dc.SelectObject(old);
-    return size;
+    const CSelectScope selected(dc, &font);
+    return dc.GetTextExtent(text);
 }
 
 // The largest pixel size, up to that of `base`, at which `text` in the face
@@ -179,9 +177,8 @@ void CCalculatorDialog::FitVideoFieldToFont() {
     TEXTMETRIC tm;
     {
         CClientDC dc(&m_wndVideoLabel);
-        CFont* old = dc.SelectObject(&m_fontResult);
+        const CSelectScope selected(dc, &m_fontResult);
         dc.GetTextMetrics(&tm);
-        dc.SelectObject(old);
     }
     CRect rc;
     m_wndVideoLabel.GetWindowRect(&rc);

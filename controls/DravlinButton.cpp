@@ -59,16 +59,16 @@ void CDravlinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     const int w = rc.Width(), h = rc.Height();
     const bool bSquare = m_nShape == 0 || m_nShape == 1;
 
-    // 1-3. Compose on a copy of the parent's background as it lies under us.
+    // Compose on a copy of the parent's background as it lies under us.
     CMemorySurface comp(pTarget, w, h);
     CMemorySurface back(pTarget, w, h);
     back.CaptureParentBackground(this);
     comp->BitBlt(0, 0, w, h, back.Dc(), 0, 0, SRCCOPY);
 
-    // 4.
+    // The outline of the shape, or the raised rim.
     DrawFrame(comp.Dc(), rc);
 
-    // 5. The face, over the inner part of the frame.
+    // The face, over the inner part of the frame.
     const CRect face(rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1);
     if (m_bTransparent) {
         CMemorySurface mask(pTarget, w, h);
@@ -79,18 +79,16 @@ void CDravlinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
         comp->BitBlt(0, 0, w, h, back.Dc(), 0, 0, SRCPAINT);
     } else {
         CBrush brush(::GetSysColor(COLOR_BTNFACE));
-        CBrush* pOldBrush = comp->SelectObject(&brush);
-        CGdiObject* pOldPen = comp->SelectStockObject(NULL_PEN);
+        const CSelectScope brushSelected(*comp.Dc(), &brush);
+        const CSelectScope penSelected(*comp.Dc(), ::GetStockObject(NULL_PEN));
         DrawShape(comp.Dc(), face, bSquare, h - 2);
-        comp->SelectObject(pOldPen);
-        comp->SelectObject(pOldBrush);
     }
 
-    // 6-7. One copy to the screen, then the caption on top.
+    // One copy to the screen, then the caption on top.
     pTarget->BitBlt(0, 0, w, h, comp.Dc(), 0, 0, SRCCOPY);
     DrawCaption(pTarget, rc, lpDrawItemStruct->itemState);
 
-    // 8. Hot look of the flat shapes: everything inside the outline inverted.
+    // Hot look of the flat shapes: everything inside the outline inverted.
     if (IsFlatShape(m_nShape) && m_bHot) {
         CMemorySurface mask(pTarget, w, h);
         DrawShapeMask(mask.Dc(), w, h, rc, bSquare, h);
@@ -101,7 +99,7 @@ void CDravlinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
         pTarget->BitBlt(0, 0, w, h, mask.Dc(), 0, 0, SRCAND);
         pTarget->BitBlt(0, 0, w, h, back.Dc(), 0, 0, SRCPAINT);
     }
-    // 9. The surfaces release themselves, background first.
+    // The surfaces release themselves, background first.
 }
 
 void CDravlinButton::DrawFrame(CDC* pDC, const CRect& rc) {
@@ -110,60 +108,56 @@ void CDravlinButton::DrawFrame(CDC* pDC, const CRect& rc) {
     CPen penLight(PS_SOLID, 0, ::GetSysColor(COLOR_3DLIGHT));
     CPen penShadow(PS_SOLID, 0, ::GetSysColor(COLOR_BTNSHADOW));
     CPen penBlack(PS_SOLID, 0, RGB(0, 0, 0));
-    CPen* pOldPen = pDC->GetCurrentPen();
-    CBrush* pOldBrush = pDC->GetCurrentBrush();
-    const HGDIOBJ hOldPen = pOldPen ? pOldPen->GetSafeHandle() : nullptr;
-    const HGDIOBJ hOldBrush = pOldBrush ? pOldBrush->GetSafeHandle() : nullptr;
+    // Declared after the pens: the DC's own pen and brush go back in before
+    // the pens are released.
+    CSelectScope pen(*pDC);
+    CSelectScope brush(*pDC);
 
     if (m_nShape == 4 || (m_nShape == 3 && m_bHot)) {
         // Raised (or sunken) rim: four outlines of one size stacked diagonally
         // on a light rounded fill.
         {
             CBrush light(::GetSysColor(COLOR_3DLIGHT));
-            pDC->SelectStockObject(NULL_PEN);
-            pDC->SelectObject(&light);
+            pen.SelectStock(NULL_PEN);
+            brush.Select(&light);
             pDC->RoundRect(rc, CPoint(h, h));
-            pDC->SelectStockObject(NULL_BRUSH);
+            brush.SelectStock(NULL_BRUSH);
         }
         CRect q(rc.left, rc.top, rc.right - 4, rc.bottom - 4);
         const CPoint corner(h - 4, h - 4);
-        pDC->SelectObject(m_bPressed ? &penShadow : &penHighlight);
+        pen.Select(m_bPressed ? &penShadow : &penHighlight);
         pDC->RoundRect(q, corner);
-        pDC->SelectObject(&penLight);
+        pen.Select(&penLight);
         q.OffsetRect(1, 1);
         pDC->RoundRect(q, corner);
         q.OffsetRect(1, 1);
         pDC->RoundRect(q, corner);
-        pDC->SelectObject(m_bPressed ? &penHighlight : &penShadow);
+        pen.Select(m_bPressed ? &penHighlight : &penShadow);
         q.OffsetRect(1, 1);
         pDC->RoundRect(q, corner);
     } else if (m_nShape == 2 || (m_nShape == 3 && m_bOutlineAtRest)) {
-        pDC->SelectObject(&penBlack);
-        pDC->SelectStockObject(NULL_BRUSH);
+        pen.Select(&penBlack);
+        brush.SelectStock(NULL_BRUSH);
         pDC->RoundRect(rc, CPoint(h, h));
         if (!m_bTransparent) {
-            pDC->SelectObject(&penShadow);
+            pen.Select(&penShadow);
             pDC->RoundRect(CRect(rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1),
                            CPoint(h - 2, h - 2));
         }
     } else if (m_nShape == 1) {
-        pDC->SelectObject(&penBlack);
-        pDC->SelectStockObject(NULL_BRUSH);
+        pen.Select(&penBlack);
+        brush.SelectStock(NULL_BRUSH);
         pDC->Rectangle(rc);
     } else if (m_nShape == 0) {
         pDC->Draw3dRect(rc.left, rc.top, rc.right, rc.bottom, ::GetSysColor(COLOR_BTNSHADOW),
                         ::GetSysColor(COLOR_BTNHIGHLIGHT));
     }
-
-    // The pens are released when they go out of scope: take them off first.
-    if (hOldPen) pDC->SelectObject(hOldPen);
-    if (hOldBrush) pDC->SelectObject(hOldBrush);
 }
 
 void CDravlinButton::DrawCaption(CDC* pDC, const CRect& rc, UINT nState) {
     CString text;
     GetWindowText(text);
-    CFont* pOldFont = SelectCaptionFont(pDC);
+    const CSelectScope font(*pDC, m_hFont ? static_cast<HGDIOBJ>(m_hFont) : ::GetStockObject(DEFAULT_GUI_FONT));
     pDC->SetBkMode(TRANSPARENT);
     if (nState & ODS_DISABLED) {
         // Engraved: a highlight copy one pixel down and right under shadow text.
@@ -175,12 +169,6 @@ void CDravlinButton::DrawCaption(CDC* pDC, const CRect& rc, UINT nState) {
     }
     CRect textRect(rc);
     pDC->DrawText(text, textRect, kCaptionFormat);
-    if (pOldFont) pDC->SelectObject(pOldFont->GetSafeHandle());
-}
-
-CFont* CDravlinButton::SelectCaptionFont(CDC* pDC) {
-    const HGDIOBJ hFont = m_hFont ? static_cast<HGDIOBJ>(m_hFont) : ::GetStockObject(DEFAULT_GUI_FONT);
-    return CFont::FromHandle(static_cast<HFONT>(pDC->SelectObject(hFont)));
 }
 
 void CDravlinButton::Repaint() {

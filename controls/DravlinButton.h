@@ -41,7 +41,6 @@ protected:
 
     void DrawFrame(CDC* pDC, const CRect& rc);
     void DrawCaption(CDC* pDC, const CRect& rc, UINT nState);
-    CFont* SelectCaptionFont(CDC* pDC);  // the font it replaced
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);

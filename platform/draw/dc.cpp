@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/draw/dc_internal.h"
 #include "platform/draw/gdi_internal.h"
+#include "platform/draw/surface_dc.h"
 
 namespace draw {
 namespace {

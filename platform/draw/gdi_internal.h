@@ -1,5 +1,5 @@
 // Internal shapes of the drawing service's objects. Only the files of
-// platform/draw include this; other layers go through gdi.h and dc_internal.h.
+// platform/draw include this; other layers go through gdi.h and surface_dc.h.
 #pragma once
 
 #include <climits>

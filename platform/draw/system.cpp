@@ -1,8 +1,8 @@
 // System colours and metrics of the classic grey desktop.
 #include <array>
 
-#include "platform/draw/dc_internal.h"
 #include "platform/draw/gdi_internal.h"
+#include "platform/draw/surface_dc.h"
 
 namespace draw {
 namespace {

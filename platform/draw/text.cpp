@@ -7,37 +7,18 @@
 
 #include "platform/draw/font_cache.h"
 #include "platform/draw/gdi_internal.h"
+#include "platform/types/utf8.h"
 
 namespace draw {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes UTF-8; every byte that does not start a well-formed sequence
-// becomes one U+FFFD, and decoding goes on with the next byte.
+// The code points of `s`; bad bytes become U+FFFD by utf8::Decode's rule.
 void Decode(std::string_view s, std::vector<char32_t>& out) {
     out.clear();
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned c = p[i];
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = len > 0 && i + len <= n;
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned cc = p[i + k];
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        i += utf8::Decode(s, i, &cp);
         out.push_back(cp);
-        i += static_cast<std::size_t>(len);
     }
 }
 

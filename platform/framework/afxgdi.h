@@ -3,6 +3,7 @@
 // (valid until control returns to the message loop) that releases nothing.
 #pragma once
 
+#include "platform/draw/dc_scope.h"
 #include "platform/framework/afxbase.h"
 
 class CDC;
@@ -209,4 +210,24 @@ public:
 
     explicit CWindowDC(class CWnd* pWnd);
     ~CWindowDC() override;
+};
+
+// Selects a drawing object into a CDC for the scope's lifetime and selects
+// back the one it replaced: draw::SelectScope for the framework's wrappers.
+// A null object selects nothing.
+class CSelectScope {
+public:
+    // Nothing selected yet: Select and SelectStock choose.
+    explicit CSelectScope(CDC& dc) : m_scope(dc.GetSafeHdc(), nullptr) {}
+    CSelectScope(CDC& dc, const CGdiObject* pObject) : m_scope(dc.GetSafeHdc(), Handle(pObject)) {}
+    CSelectScope(CDC& dc, HGDIOBJ hObject) : m_scope(dc.GetSafeHdc(), hObject) {}
+
+    // Another object of the same kind; the first one replaced still comes back.
+    void Select(const CGdiObject* pObject) { m_scope.Select(Handle(pObject)); }
+    void SelectStock(int nIndex) { m_scope.Select(::GetStockObject(nIndex)); }
+
+private:
+    static HGDIOBJ Handle(const CGdiObject* pObject) { return pObject ? pObject->GetSafeHandle() : nullptr; }
+
+    draw::SelectScope m_scope;
 };

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/draw/dc_internal.h"
 #include "platform/draw/gdi.h"
+#include "platform/draw/surface_dc.h"
 #include "platform/host/memory_host.h"
 #include "platform/window/internal.h"
 

@@ -1,6 +1,6 @@
 // The classic frame of top-level windows, drawn by the layer: raised dialog
 // edge, caption bar with small icon, title and close box.
-#include "platform/draw/dc_internal.h"
+#include "platform/draw/surface_dc.h"
 #include "platform/window/internal.h"
 
 namespace win {

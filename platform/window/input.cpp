@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/draw/gdi.h"
+#include "platform/types/utf8.h"
 #include "platform/window/internal.h"
 #include "platform/window/observer.h"
 
@@ -229,33 +230,13 @@ void RouteKey(const host::Event& ev, bool down) {
     QueueInput(MSG{target, msg, static_cast<WPARAM>(ev.vk), lp, POINT{}});
 }
 
-// Decodes one UTF-8 code point; invalid bytes give U+FFFD and advance by one.
-std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
 void RouteText(const host::Event& ev) {
     if (ev.mods & (host::kModCtrl | host::kModAlt)) return;
     HWND target = KeyTarget();
     if (!target) return;
     for (std::size_t i = 0; i < ev.text.size();) {
-        std::uint32_t cp = NextCodePoint(ev.text, i);
+        char32_t cp = 0;
+        i += utf8::Decode(ev.text, i, &cp);
         if (cp < 0x20 || cp == 0x7F) continue;
         QueueInput(MSG{target, WM_CHAR, cp, 1, POINT{}});
     }

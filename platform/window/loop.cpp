@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/draw/dc_internal.h"
+#include "platform/draw/surface_dc.h"
 #include "platform/host/memory_host.h"
 #include "platform/window/internal.h"
 #include "platform/window/observer.h"

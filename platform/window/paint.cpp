@@ -2,7 +2,7 @@
 // top-level backing bitmaps, non-client borders of children, presenting.
 #include <algorithm>
 
-#include "platform/draw/dc_internal.h"
+#include "platform/draw/surface_dc.h"
 #include "platform/window/internal.h"
 
 namespace win {

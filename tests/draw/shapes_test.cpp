@@ -1,8 +1,8 @@
 // Outlined and filled shapes, lines, logical origin and clipping.
 #include <gtest/gtest.h>
 
-#include "platform/draw/dc_internal.h"
 #include "platform/draw/gdi.h"
+#include "platform/draw/surface_dc.h"
 #include "tests/draw/canvas.h"
 
 namespace {

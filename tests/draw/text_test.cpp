@@ -212,7 +212,7 @@ TEST(Text, InvalidUtf8IsShownAsReplacementCharactersAndNeverCrashes) {
         int valid;         // other characters
     } cases[] = {
         {"\xC3", 1, 0},                       // truncated two-byte sequence
-        {"\xE2\x82", 2, 0},                   // truncated three-byte sequence
+        {"\xE2\x82", 1, 0},                   // truncated three-byte sequence: one character cut off
         {"\xC0\xAF", 2, 0},                   // overlong '/'
         {"\xED\xA0\x80", 3, 0},               // surrogate
         {"\xF8\x88\x80\x80\x80", 5, 0},       // five-byte form

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/types/utf8.h"
 #include "platform/window/controls/edit_text.h"
-#include "platform/window/controls/utf8.h"
 
 using stdctl::EditText;
 
@@ -15,8 +15,8 @@ namespace {
 bool ValidUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         char32_t cp = 0;
-        const std::size_t n = stdctl::utf8::Decode(s, i, &cp);
-        if (cp == stdctl::utf8::kReplacement && s.compare(i, 3, "\xEF\xBF\xBD") != 0) return false;
+        const std::size_t n = utf8::Decode(s, i, &cp);
+        if (cp == utf8::kReplacement && s.compare(i, 3, "\xEF\xBF\xBD") != 0) return false;
         i += n;
     }
     return true;

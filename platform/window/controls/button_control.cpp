@@ -3,7 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_drawing.h"
+#include "platform/window/controls/parent_notice.h"
 #include "platform/window/controls/window_state.h"
 
 namespace stdctl {
@@ -184,12 +185,13 @@ void PaintCheckOrRadio(HWND hwnd, HDC hdc, const RECT& rc, const ButtonState& s,
     const int boxY = (rc.bottom - size) / 2;
     // The box's solid fills change the DC's background colour; the text
     // keeps the colours of the answer.
-    const int saved = SaveDC(hdc);
-    if (kind == Kind::Radio)
-        PaintRadio(hdc, boxX, boxY, s.check != BST_UNCHECKED, flat, s.pushed, enabled);
-    else
-        PaintCheckBox(hdc, boxX, boxY, s.check, flat, s.pushed, enabled);
-    RestoreDC(hdc, saved);
+    {
+        const draw::SavedDCState saved(hdc);
+        if (kind == Kind::Radio)
+            PaintRadio(hdc, boxX, boxY, s.check != BST_UNCHECKED, flat, s.pushed, enabled);
+        else
+            PaintCheckBox(hdc, boxX, boxY, s.check, flat, s.pushed, enabled);
+    }
 
     RECT textRect = leftText ? RECT{0, 0, boxX - kTextGap, rc.bottom}
                              : RECT{size + kTextGap, 0, rc.right, rc.bottom};

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/controls/control_paint.h"
+#include "platform/types/utf8.h"
+#include "platform/window/controls/control_drawing.h"
 #include "platform/window/controls/edit_text.h"
-#include "platform/window/controls/utf8.h"
+#include "platform/window/controls/parent_notice.h"
 #include "platform/window/controls/window_state.h"
 
 namespace stdctl {
@@ -136,13 +137,12 @@ void DrawSelectedRun(HDC hdc, const EditState& s, int originX, int y, std::size_
     if (a >= b) return;
     // FillSolidRect leaves its colour as the DC's background colour: the
     // text after the selection must keep the answer's.
-    const int saved = SaveDC(hdc);
+    const draw::SavedDCState saved(hdc);
     RECT r{originX + s.xs[a], y, originX + s.xs[b], y + s.lineHeight};
     FillSolidRect(hdc, &r, GetSysColor(COLOR_HIGHLIGHT));
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     DrawRun(hdc, s, originX, y, a, b);
-    RestoreDC(hdc, saved);
 }
 
 int LineTop(const EditState& s, const Frame& f) { return (f.height - s.lineHeight) / 2; }
@@ -167,16 +167,17 @@ void DrawLine(HWND hwnd, HDC hdc, const EditState& s) {
     const auto last = std::min(
         n, static_cast<std::size_t>(std::lower_bound(s.xs.begin(), s.xs.end(), f.right - originX) -
                                     s.xs.begin()));
-    const int saved = SaveDC(hdc);
-    IntersectClipRect(hdc, f.left, 0, f.right, f.height);
-    std::size_t selA = s.text.SelStart(), selB = s.text.SelEnd();
-    if (!s.focused) selA = selB = n;  // the selection shows only with the focus
-    selA = std::clamp(selA, first, std::max(first, last));
-    selB = std::clamp(selB, selA, std::max(first, last));
-    DrawRun(hdc, s, originX, y, first, selA);
-    DrawSelectedRun(hdc, s, originX, y, selA, selB);
-    DrawRun(hdc, s, originX, y, selB, std::max(selB, last));
-    RestoreDC(hdc, saved);
+    {
+        const draw::SavedDCState clipped(hdc);
+        IntersectClipRect(hdc, f.left, 0, f.right, f.height);
+        std::size_t selA = s.text.SelStart(), selB = s.text.SelEnd();
+        if (!s.focused) selA = selB = n;  // the selection shows only with the focus
+        selA = std::clamp(selA, first, std::max(first, last));
+        selB = std::clamp(selB, selA, std::max(first, last));
+        DrawRun(hdc, s, originX, y, first, selA);
+        DrawSelectedRun(hdc, s, originX, y, selA, selB);
+        DrawRun(hdc, s, originX, y, selB, std::max(selB, last));
+    }
     if (s.focused && s.caretOn) {
         const RECT c = CaretRect(hwnd, s);
         PatBlt(hdc, c.left, c.top, c.right - c.left, c.bottom - c.top, DSTINVERT);

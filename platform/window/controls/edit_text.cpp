@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window/controls/utf8.h"
+#include "platform/types/utf8.h"
 
 namespace stdctl {
 

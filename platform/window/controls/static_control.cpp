@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_drawing.h"
 #include "platform/window/controls/window_state.h"
 
 namespace stdctl {

@@ -1,6 +1,8 @@
-// Painting and notification helpers shared by the built-in controls.
+// Drawing the built-in controls share: the colours and background their
+// parent answers with, the focus rectangle, the font, and repainting at once.
 #pragma once
 
+#include "platform/draw/dc_scope.h"
 #include "platform/window/user.h"
 
 namespace stdctl {
@@ -30,23 +32,13 @@ void DrawFocusDots(HDC hdc, const RECT& r);
 // Invalidates the whole client area and paints it at once.
 void RepaintNow(HWND hwnd, bool erase);
 
-// Sends WM_COMMAND(id, code) with the control's handle to its parent.
-void NotifyParent(HWND hwnd, UINT code);
-
 // The font set with WM_SETFONT, else the default GUI font.
 HFONT ControlFont(HFONT font);
 
-// Selects a font for the lifetime of the scope.
-class FontScope {
+// Selects a control's font (ControlFont) for the lifetime of the scope.
+class FontScope : public draw::SelectScope {
 public:
-    FontScope(HDC hdc, HFONT font) : hdc_(hdc), old_(SelectObject(hdc, ControlFont(font))) {}
-    ~FontScope() { SelectObject(hdc_, old_); }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
-
-private:
-    HDC hdc_;
-    HGDIOBJ old_;
+    FontScope(HDC hdc, HFONT font) : SelectScope(hdc, ControlFont(font)) {}
 };
 
 }  // namespace stdctl

@@ -1,6 +1,6 @@
-#include "platform/window/controls/utf8.h"
+#include "platform/types/utf8.h"
 
-namespace stdctl::utf8 {
+namespace utf8 {
 
 namespace {
 
@@ -73,20 +73,4 @@ void Append(std::string& out, char32_t cp) {
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
-std::string Repair(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp = 0;
-        const std::size_t n = Decode(s, i, &cp);
-        if (cp == kReplacement) {
-            Append(out, kReplacement);  // a genuine U+FFFD comes out unchanged too
-        } else {
-            out.append(s.substr(i, n));
-        }
-        i += n;
-    }
-    return out;
-}
-
-}  // namespace stdctl::utf8
+}  // namespace utf8

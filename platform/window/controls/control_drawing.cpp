@@ -1,4 +1,4 @@
-#include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_drawing.h"
 
 namespace stdctl {
 
@@ -28,12 +28,11 @@ void EraseWithParent(HWND hwnd, HDC hdc) {
     MapWindowPoints(hwnd, parent, &at, 1);
     // The parent draws in its own client coordinates; the DC's clip keeps it
     // to the control. Its state is restored so the colour answer survives.
-    const int saved = SaveDC(hdc);
+    const draw::SavedDCState saved(hdc);
     POINT old;
     GetWindowOrgEx(hdc, &old);
     SetWindowOrgEx(hdc, old.x + at.x, old.y + at.y, nullptr);
     SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
-    RestoreDC(hdc, saved);
 }
 
 void DrawFocusDots(HDC hdc, const RECT& r) {
@@ -54,13 +53,6 @@ void DrawFocusDots(HDC hdc, const RECT& r) {
 void RepaintNow(HWND hwnd, bool erase) {
     InvalidateRect(hwnd, nullptr, erase ? TRUE : FALSE);
     UpdateWindow(hwnd);
-}
-
-void NotifyParent(HWND hwnd, UINT code) {
-    const HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), static_cast<int>(code)),
-                reinterpret_cast<LPARAM>(hwnd));
 }
 
 HFONT ControlFont(HFONT font) {
