@@ -1,0 +1,266 @@
+// The SDL host's events: SDL's and the X server's native ones translated
+// into the layer's (96-DPI screen positions, virtual keys), with the work
+// done on the way: a menu's pointer grab kept, a size the window manager
+// imposes given back, the focus moving among our own windows kept quiet.
+#include "platform/host/sdl_host.h"
+#include "platform/types/keys.h"
+
+namespace host::sdl {
+namespace {
+
+int VirtualKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+bool IsModifier(SDL_Keycode k) {
+    return k == SDLK_LSHIFT || k == SDLK_RSHIFT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LALT ||
+           k == SDLK_RALT || k == SDLK_LGUI || k == SDLK_RGUI;
+}
+
+unsigned Mods() {
+    SDL_Keymod m = SDL_GetModState();
+    unsigned r = 0;
+    if (m & KMOD_SHIFT) r |= kModShift;
+    if (m & KMOD_CTRL) r |= kModCtrl;
+    if (m & KMOD_ALT) r |= kModAlt;
+    return r;
+}
+
+unsigned Buttons(Uint32 state) {
+    unsigned r = 0;
+    if (state & SDL_BUTTON_LMASK) r |= kButtonLeft;
+    if (state & SDL_BUTTON_RMASK) r |= kButtonRight;
+    if (state & SDL_BUTTON_MMASK) r |= kButtonMiddle;
+    return r;
+}
+
+}  // namespace
+
+bool SdlHost::PollEvent(Event* ev) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, ev)) return true;
+    return false;
+}
+
+bool SdlHost::WaitEvent(Event* ev, int timeoutMs) {
+    SDL_Event e;
+    int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    return got && Translate(e, ev);
+}
+
+bool SdlHost::FocusStaysWithUs() {
+    SDL_PumpEvents();
+    SDL_Event queued[32];
+    const int n = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED && IdOf(queued[i].window.windowID))
+            return true;
+    return false;
+}
+
+bool SdlHost::KeepSize(SurfaceId id, int width, int height, Event* ev) {
+    Surface* s = Live(id);
+    if (!s) return false;
+    if (width != s->width * scale_ || height != s->height * scale_) {
+        s->resized = true;
+        if (!x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
+        SDL_SetWindowSize(s->window, s->width * scale_, s->height * scale_);
+        SDL_SetWindowPosition(s->window, s->x * scale_, s->y * scale_);
+        return false;
+    }
+    if (!s->resized) return false;
+    s->resized = false;
+    ev->type = EventType::Exposed;
+    return true;
+}
+
+bool SdlHost::Imposed(SurfaceId id) {
+    Surface* s = Live(id);
+    if (!s) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s->window, &w, &h);
+    return w != s->width * scale_ || h != s->height * scale_;
+}
+
+bool SdlHost::TranslateGrabbed(const x11::Native& n, Event* ev) {
+    if (!menuOpen_) return false;
+    ev->x = Unscale(n.rootX, scale_);
+    ev->y = Unscale(n.rootY, scale_);
+    if (!n.press && !n.release) {
+        ev->type = EventType::MouseMove;
+        ev->buttons = grabbedButtons_;
+        return true;
+    }
+    const unsigned bit = n.button == 1   ? kButtonLeft
+                         : n.button == 3 ? kButtonRight
+                         : n.button == 2 ? kButtonMiddle
+                                         : 0;
+    if (!bit) return false;  // wheels
+    grabbedButtons_ = n.press ? grabbedButtons_ | bit : grabbedButtons_ & ~bit;
+    ev->type = n.press ? EventType::MouseDown : EventType::MouseUp;
+    ev->button = bit == kButtonLeft ? MouseButton::Left : bit == kButtonRight ? MouseButton::Right : MouseButton::Middle;
+    ev->buttons = grabbedButtons_;
+    return true;
+}
+
+bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
+    const x11::Native n = x11::Read(e);
+    if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
+    if (n.kind == x11::Native::Kind::SizeState) {
+        for (auto& [id, s] : surfaces_)
+            if (s->xid == n.window && !s->gone) x11::DropSizeStates(s->window);
+        return false;
+    }
+    if (n.kind != x11::Native::Kind::Destroyed) return false;
+    for (auto& [id, s] : surfaces_) {
+        if (s->xid != n.window || s->gone) continue;
+        s->gone = true;
+        if (id == menu_) {
+            menu_ = 0;
+            menuOpen_ = false;
+        }
+        ev->type = EventType::Destroyed;
+        ev->surface = id;
+        return true;
+    }
+    return false;
+}
+
+SurfaceId SdlHost::IdOf(Uint32 windowId) {
+    auto it = byWindow_.find(windowId);
+    return it == byWindow_.end() ? 0 : it->second;
+}
+
+void SdlHost::ToScreen(SurfaceId id, int x, int y, Event* ev) {
+    int wx = 0, wy = 0;
+    if (Surface* s = Find(id)) SDL_GetWindowPosition(s->window, &wx, &wy);
+    ev->x = Unscale(wx + x, scale_);
+    ev->y = Unscale(wy + y, scale_);
+}
+
+bool SdlHost::Translate(const SDL_Event& e, Event* ev) {
+    *ev = Event{};
+    ev->mods = Mods();
+    // Keys SDL reports right after a focus gain are the ones held while
+    // the focus came in, not presses made now.
+    const bool afterFocusGain = replaying_;
+    if (e.type != SDL_SYSWMEVENT) replaying_ = false;
+    switch (e.type) {
+    case SDL_SYSWMEVENT: return TranslateNative(e, ev);
+    case SDL_MOUSEMOTION:
+        ev->type = EventType::MouseMove;
+        ev->surface = IdOf(e.motion.windowID);
+        ToScreen(ev->surface, e.motion.x, e.motion.y, ev);
+        ev->buttons = Buttons(e.motion.state);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return TranslateMouseButton(e, ev);
+    case SDL_MOUSEWHEEL: return TranslateWheel(e, ev);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return TranslateKey(e, afterFocusGain, ev);
+    case SDL_TEXTINPUT:
+        ev->type = EventType::Text;
+        ev->surface = IdOf(e.text.windowID);
+        ev->text = e.text.text;
+        return true;
+    case SDL_WINDOWEVENT: return TranslateWindowEvent(e, ev);
+    case SDL_QUIT: ev->type = EventType::Quit; return true;
+    default: return false;
+    }
+}
+
+bool SdlHost::TranslateMouseButton(const SDL_Event& e, Event* ev) {
+    ev->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+    ev->surface = IdOf(e.button.windowID);
+    ToScreen(ev->surface, e.button.x, e.button.y, ev);
+    if (e.type == SDL_MOUSEBUTTONUP && menuOpen_) RegrabForMenu();
+    ev->button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
+                 : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                        : MouseButton::Left;
+    ev->buttons = Buttons(SDL_GetMouseState(nullptr, nullptr));
+    return e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT ||
+           e.button.button == SDL_BUTTON_MIDDLE;
+}
+
+bool SdlHost::TranslateWheel(const SDL_Event& e, Event* ev) {
+    ev->type = EventType::MouseWheel;
+    ev->surface = IdOf(e.wheel.windowID);
+    SDL_GetGlobalMouseState(&ev->x, &ev->y);
+    ev->x = Unscale(ev->x, scale_);
+    ev->y = Unscale(ev->y, scale_);
+    ev->wheel = e.wheel.y;
+    return e.wheel.y != 0;
+}
+
+bool SdlHost::TranslateKey(const SDL_Event& e, bool afterFocusGain, Event* ev) {
+    ev->type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+    ev->surface = IdOf(e.key.windowID);
+    ev->vk = VirtualKey(e.key.keysym.sym);
+    ev->repeat = e.key.repeat != 0;
+    if (afterFocusGain) {
+        replaying_ = true;
+        ev->replayed = e.type == SDL_KEYDOWN && IsModifier(e.key.keysym.sym);
+    }
+    return ev->vk != 0;
+}
+
+bool SdlHost::TranslateWindowEvent(const SDL_Event& e, Event* ev) {
+    ev->surface = IdOf(e.window.windowID);
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: ev->type = EventType::CloseRequest; return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (menuOpen_) RegrabForMenu();
+        replaying_ = true;
+        ev->type = EventType::FocusGained;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (menuOpen_) RegrabForMenu();
+        ev->type = EventType::FocusLost;
+        return !FocusStaysWithUs();
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return KeepSize(ev->surface, e.window.data1, e.window.data2, ev);
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (Surface* s = Live(ev->surface); s && !x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
+        return false;
+    case SDL_WINDOWEVENT_MOVED:
+        if (Imposed(ev->surface)) return false;  // KeepSize puts it back
+        ev->type = EventType::Moved;
+        ev->x = Unscale(e.window.data1, scale_);
+        ev->y = Unscale(e.window.data2, scale_);
+        if (Surface* s = Live(ev->surface)) {
+            s->x = ev->x;
+            s->y = ev->y;
+        }
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
+    case SDL_WINDOWEVENT_ENTER:
+        if (menuOpen_) RegrabForMenu();
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,156 @@
+// The SDL2 host's class, shared by its two halves: the surfaces it shows
+// (sdl_surfaces.cpp) and the events it translates (sdl_events.cpp). Only
+// those files and sdl_host.cpp, which opens the display, include this.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#ifdef QUORVANE_HAVE_X11
+#include "platform/host/x_desktop.h"
+#endif
+
+namespace host {
+
+#ifndef QUORVANE_HAVE_X11
+// Without Xlib there is nothing to ask of an X server.
+namespace x11 {
+using XId = unsigned long;
+inline XId WindowOf(SDL_Window*) { return 0; }
+inline void MarkDialog(SDL_Window*, bool) {}
+inline void OfferFixedSize(SDL_Window*, bool) {}
+inline bool GrabPointer(SDL_Window*) { return false; }
+inline void UngrabPointer(SDL_Window*) {}
+inline bool DropSizeStates(SDL_Window*) { return false; }
+struct Native {
+    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
+    XId window = 0;
+    int rootX = 0, rootY = 0;
+    int button = 0;
+    bool press = false, release = false;
+};
+inline Native Read(const SDL_Event&) { return {}; }
+inline void Track(XId) {}
+inline void InstallErrorHandlers() {}
+}  // namespace x11
+#endif
+
+namespace sdl {
+
+struct Surface {
+    SDL_Window* window = nullptr;
+    x11::XId xid = 0;
+    SurfaceKind kind = SurfaceKind::Dialog;
+    RECT caption{}, except1{}, except2{};  // 96-DPI window coordinates
+    int x = 0, y = 0;                      // 96-DPI screen position, as last set or reported
+    int width = 0, height = 0;             // 96-DPI size
+    int scale = 1;
+    const bool* menuOpen = nullptr;  // the host's: while a menu is open no caption drags
+    bool resized = false;  // the window manager gave it another size, which we are taking back
+    bool gone = false;     // destroyed by another client: no more requests on it
+};
+
+// Screen pixels to 96-DPI pixels, rounding down (also left of and above 0).
+inline int Unscale(int v, int k) { return v >= 0 ? v / k : -((-v + k - 1) / k); }
+
+class SdlHost final : public Host {
+public:
+    explicit SdlHost(int scale) : scale_(scale) {}
+    ~SdlHost() override;
+    SurfaceId CreateSurface(const SurfaceDesc& d) override;
+    void DestroySurface(SurfaceId id) override;
+    void SetBounds(SurfaceId id, int x, int y, int w, int h) override;
+    void Show(SurfaceId id, bool show, bool activate) override;
+    void Raise(SurfaceId id) override;
+    void Minimize(SurfaceId id) override;
+    void SetTitle(SurfaceId id, const std::string& t) override;
+    void SetIcon(SurfaceId id, int w, int h, const std::uint32_t* px) override;
+    void SetDragArea(SurfaceId id, const RECT& caption, const RECT& e1, const RECT& e2) override;
+    void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override;
+    bool PollEvent(Event* ev) override;
+    bool WaitEvent(Event* ev, int timeoutMs) override;
+    bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
+    std::optional<std::string> GetClipboardText(std::size_t maxBytes) override;
+    RECT WorkArea() override;
+    SIZE ScreenSize() override;
+    std::uint32_t Ticks() override { return SDL_GetTicks(); }
+    int Scale() const override { return scale_; }
+    int DisplayFd() override;
+
+private:
+    // Raises the window and gives it the keyboard: without a window manager
+    // nobody else would, e.g. when a menu or a message box goes away.
+    static void Focus(Surface* s);
+
+    // The dirty rectangle (96-DPI, already clipped) enlarged into the window
+    // surface: straight into it when it holds 32-bit pixels like ours,
+    // through one conversion otherwise.
+    void PresentEnlarged(Surface* s, SDL_Surface* ws, const std::uint32_t* px, int pitch, int x0, int y0, int x1,
+                         int y1);
+    Surface* Find(SurfaceId id);
+
+    // A surface whose window still exists: requests on a destroyed one
+    // would only bring X errors (or wait for events that never come).
+    Surface* Live(SurfaceId id);
+    void ReleaseMenuGrab();
+
+    // An open menu holds the pointer, but only once no button is held: the
+    // release of the press that opened it belongs to SDL's own capture. SDL
+    // lets go of every grab whenever a window of ours gains or loses the
+    // focus or the pointer enters one (an enter from before the grab still
+    // comes after it); the menu takes it again. Its own grab sends no enter
+    // to our windows, so this settles.
+    void RegrabForMenu();
+
+    // The focus leaving one of our windows for another of ours comes as a
+    // loss and a gain in the same batch; only a loss with no gain queued
+    // behind it means another program has the focus.
+    bool FocusStaysWithUs();
+
+    // Only a window manager changes the size of a fixed-size window (its
+    // maximise or fullscreen): ask for the states to go and the size back.
+    // The surface of the imposed size is gone: once the size is back, every
+    // pixel is shown again.
+    bool KeepSize(SurfaceId id, int width, int height, Event* ev);
+
+    // A move that comes with a size we did not ask for (a window manager's
+    // fullscreen or maximise) is not the user's: the window goes back.
+    bool Imposed(SurfaceId id);
+
+    // While a menu holds the pointer every pointer event comes to the root
+    // window, and only through the native stream: SDL never sees it.
+    bool TranslateGrabbed(const x11::Native& n, Event* ev);
+    bool TranslateNative(const SDL_Event& e, Event* ev);
+    SurfaceId IdOf(Uint32 windowId);
+
+    // Window-relative pointer position to 96-DPI screen coordinates.
+    void ToScreen(SurfaceId id, int x, int y, Event* ev);
+
+    // One SDL event as the layer's event; false for what the layer does not see.
+    bool Translate(const SDL_Event& e, Event* ev);
+    bool TranslateMouseButton(const SDL_Event& e, Event* ev);
+    bool TranslateWheel(const SDL_Event& e, Event* ev);
+    bool TranslateKey(const SDL_Event& e, bool afterFocusGain, Event* ev);
+    bool TranslateWindowEvent(const SDL_Event& e, Event* ev);
+
+    const int scale_;
+    std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
+    std::map<Uint32, SurfaceId> byWindow_;
+    std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
+    SurfaceId next_ = 1;
+    int displayFd_ = -1;
+    std::vector<SDL_Window*> lost_;  // windows destroyed by other clients, never handed to SDL again
+    SurfaceId menu_ = 0;       // the shown menu, which holds the pointer grab
+    bool menuOpen_ = false;
+    bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
+    unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
+};
+
+}  // namespace sdl
+}  // namespace host
