@@ -1,0 +1,36 @@
+// The built-in BUTTON class's view: its per-window state, its kinds and its
+// painting (push, check box, radio button, group box, owner-drawn). What
+// changes the state (pointer, keyboard, messages) is in button_control.cpp.
+#pragma once
+
+#include "platform/window/controls/window_state.h"
+#include "platform/window/user.h"
+
+namespace stdctl::button {
+
+constexpr WPARAM kIndeterminate = 2;  // BST_INDETERMINATE
+
+struct ButtonState {
+    HFONT font = nullptr;
+    WPARAM check = BST_UNCHECKED;
+    bool pushed = false;       // drawn pressed
+    bool focused = false;
+    bool tracking = false;     // a left press began here; the capture is ours
+    bool spaceDown = false;    // Space pressed on the focused button
+    bool doublePress = false;  // the press in progress is a double click's second
+};
+
+WindowState<ButtonState>& States();
+
+enum class Kind { Push, Check, Radio, Group, OwnerDraw };
+
+DWORD Style(HWND hwnd);
+// The button style's type bits (BS_TYPEMASK).
+DWORD Type(HWND hwnd);
+Kind KindOf(DWORD type);
+Kind KindOf(HWND hwnd);
+
+// WM_PAINT: the colours the parent answers with, then the kind's look.
+void Paint(HWND hwnd);
+
+}  // namespace stdctl::button
