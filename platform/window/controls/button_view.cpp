@@ -238,11 +238,10 @@ Kind KindOf(DWORD type) {
 Kind KindOf(HWND hwnd) { return KindOf(Type(hwnd)); }
 
 void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
+    const PaintScope paint(hwnd);
+    const HDC hdc = paint.dc();
     if (!hdc) return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
+    const RECT& rc = paint.client();
     const Kind kind = KindOf(hwnd);
     const bool staticKind = kind == Kind::Check || kind == Kind::Radio || kind == Kind::Group;
     const HBRUSH brush =
@@ -264,7 +263,6 @@ void Paint(HWND hwnd) {
                 break;
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace stdctl::button

@@ -35,6 +35,27 @@ void RepaintNow(HWND hwnd, bool erase);
 // The font set with WM_SETFONT, else the default GUI font.
 HFONT ControlFont(HFONT font);
 
+// BeginPaint for the lifetime of the scope and EndPaint at its end, with
+// the client rectangle; dc() is null when there is nothing to paint.
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), hdc_(BeginPaint(hwnd, &ps_)) { GetClientRect(hwnd, &client_); }
+    ~PaintScope() {
+        if (hdc_) EndPaint(hwnd_, &ps_);
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    HDC dc() const { return hdc_; }
+    const RECT& client() const { return client_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC hdc_;
+    RECT client_{};
+};
+
 // Selects a control's font (ControlFont) for the lifetime of the scope.
 class FontScope : public draw::SelectScope {
 public:

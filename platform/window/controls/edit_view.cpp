@@ -156,11 +156,10 @@ std::size_t HitIndex(HWND hwnd, EditState& s, int x) {
 // --- Painting ----------------------------------------------------------------
 
 void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
+    const PaintScope paint(hwnd);
+    const HDC hdc = paint.dc();
     if (!hdc) return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
+    const RECT& rc = paint.client();
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     const UINT request = (!enabled || ReadOnly(hwnd)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
     const HBRUSH brush = RequestColours(hwnd, hdc, request, COLOR_WINDOW);
@@ -176,7 +175,6 @@ void Paint(HWND hwnd) {
         if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
         DrawLine(hwnd, hdc, *s);
     }
-    EndPaint(hwnd, &ps);
 }
 
 // --- Caret blinking ----------------------------------------------------------

@@ -158,11 +158,10 @@ void PaintShape(HDC hdc, const RECT& rc, DWORD type) {
 }
 
 void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
+    const PaintScope paint(hwnd);
+    const HDC hdc = paint.dc();
     if (!hdc) return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
+    const RECT& rc = paint.client();
     const HBRUSH brush = RequestColours(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
     if (StaticState* s = States().Find(hwnd)) {
         const DWORD type = Type(hwnd);
@@ -176,7 +175,6 @@ void Paint(HWND hwnd) {
             PaintShape(hdc, rc, type);
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
