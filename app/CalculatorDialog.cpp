@@ -120,15 +120,15 @@ void CCalculatorDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CCalculatorDialog::OnInitDialog() {
-    // 1. The first exchange attaches the kit's controls and fills in the zeros.
+    // The first exchange attaches the kit's controls and fills in the zeros.
     CDialog::OnInitDialog();
 
-    // 2-3. About entry and icons.
+    // The About entry of the system menu, and the icons.
     AddAboutToSystemMenu();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    // 4-7. Fonts and the kit's settings, all before the first paint.
+    // Fonts and the kit's settings, all before the first paint.
     m_fontResult.CreatePointFont(kResultPointTenths, kResultFace);
     SetBackgroundBitmap(IDB_BACKDROP);
     for (CDravlinButton* button : {&m_btnRecalc, &m_btnExit, &m_btnAbout}) {
@@ -140,18 +140,18 @@ BOOL CCalculatorDialog::OnInitDialog() {
     m_picMakerLogo.m_nImageID = IDB_MAKER_LOGO;
     m_picMakerLogo.m_nMaskID = IDB_MAKER_LOGO_MASK;
 
-    // 8-9. The "other" minutes wait for their radio button; the movie length is tinted.
+    // The "other" minutes wait for their radio button; the movie length is tinted.
     m_editOther.EnableWindow(FALSE);
     m_editMovie.SetBackgroundColor(kMovieTint);
 
-    // 10. Result and warning fonts.
+    // Result and warning fonts.
     m_wndVideoLabel.SetFont(&m_fontResult, TRUE);
     FitVideoFieldToFont();
     MakeWarningFont();
     m_wndLowWarning.SetFont(&m_fontWarning, TRUE);
     m_wndHighWarning.SetFont(&m_fontWarning, TRUE);
 
-    // 11-12. No warning until the first calculation, which the load runs.
+    // No warning until the first calculation, which the load runs.
     m_wndLowWarning.ShowWindow(SW_HIDE);
     m_wndHighWarning.ShowWindow(SW_HIDE);
     LoadSettings();
@@ -218,15 +218,15 @@ void CCalculatorDialog::Recalculate() {
     CWnd* results[kResultFields] = {&m_wndRaw,       &m_wndMux,   &m_wndSeqAlign,  &m_wndScanOffset,
                                     &m_wndAvailable, &m_wndTotal, &m_wndVideoLabel};
 
-    // 1. Hide what is about to change, so each new text lands on a clean backdrop.
+    // Hide what is about to change, so each new text lands on a clean backdrop.
     for (CWnd* wnd : results) wnd->ShowWindow(SW_HIDE);
     m_wndLowWarning.ShowWindow(SW_HIDE);
     m_wndHighWarning.ShowWindow(SW_HIDE);
 
-    // 2. A failing field has told the user; go on with the members as they are.
+    // A failing field has told the user; go on with the members as they are.
     UpdateData(TRUE);
 
-    // 3-4. Calculate.
+    // The calculation, from the fields and the checked CD size.
     calc::CalculationInput in;
     in.cdMinutes = GetCdMinutes();
     in.isoBytes = m_dwIsoBytes;
@@ -236,7 +236,7 @@ void CCalculatorDialog::Recalculate() {
     in.audioKbps = m_nAudioKbps;
     const calc::CalculationResult r = calc::ComputeBitrate(in);
 
-    // 5. Figures.
+    // The figures as the form shows them.
     m_strRawBytes = calc::FigureText(r.rawBytes);
     m_strMuxBytes = calc::FigureText(r.muxBytes);
     m_strSeqAlignBytes = calc::FigureText(r.seqAlignBytes);
@@ -244,7 +244,7 @@ void CCalculatorDialog::Recalculate() {
     m_strAvailableBytes = calc::FigureText(r.availableBytes);
     m_strTotalKbps = calc::TotalText(r);
 
-    // 6. The warning; with a movie length of 0 there is none.
+    // The warning; with a movie length of 0 there is none.
     switch (r.warning) {
     case calc::BitrateWarning::ExceedsStandard:
     case calc::BitrateWarning::TooHighForSectorRate:
@@ -258,10 +258,10 @@ void CCalculatorDialog::Recalculate() {
         break;
     }
 
-    // 7. Video rate; blank with a movie length of 0.
+    // Video rate; blank with a movie length of 0.
     m_strVideoKbps = calc::VideoText(r);
 
-    // 8-9. Into the form, each figure whole, and show the results again.
+    // Into the form, each figure whole, and show the results again.
     UpdateData(FALSE);
     const CString* texts[kResultFields] = {&m_strRawBytes,       &m_strMuxBytes,  &m_strSeqAlignBytes,
                                            &m_strScanOffsetBytes, &m_strAvailableBytes, &m_strTotalKbps,
@@ -302,24 +302,24 @@ void CCalculatorDialog::LoadSettings() {
             app->GetProfileInt(section, entry.data(), static_cast<int>(def)));
     };
 
-    // 1. A set-check request, not a click: the "other" field stays disabled.
+    // A set-check request, not a click: the "other" field stays disabled.
     switch (CdSizeFromStored(readInt(kEntryCdSize, kDefaultCdSize))) {
     case CdSize::Min74: CheckDlgButton(IDC_CD_74, BST_CHECKED); break;
     case CdSize::Min80: CheckDlgButton(IDC_CD_80, BST_CHECKED); break;
     case CdSize::Min90: CheckDlgButton(IDC_CD_90, BST_CHECKED); break;
     case CdSize::Other: CheckDlgButton(IDC_CD_OTHER, BST_CHECKED); break;
     }
-    // 2-5.
+    // The other inputs, read into their members.
     m_nOtherMinutes = OtherMinutesFromStored(readInt(kEntryOtherCdr, kDefaultOtherCdr));
     m_dwIsoBytes = IsoBytesFromIsoSize(readInt(kEntryIsoSize, kDefaultIsoSize));
     m_bSeqAlign = SwitchFromStored(readInt(kEntrySeqAlign, kDefaultSeqAlign));
     m_bScanOffsets = SwitchFromStored(readInt(kEntryScanOff, kDefaultScanOff));
     m_nAudioKbps = readInt(kEntryAudio, kDefaultAudio);
     m_nMovieMinutes = readInt(kEntryMovieLen, kDefaultMovieLen);
-    // 6. The exact byte count, when it parses, wins over the rounded size.
+    // The exact byte count, when it parses, wins over the rounded size.
     const CString iso = app->GetProfileString(section, kEntryIso.data(), CString(kDefaultIso).c_str());
     if (const auto bytes = ParseIsoText(iso)) m_dwIsoBytes = *bytes;
-    // 7.
+    // Into the form, then the results for them.
     UpdateData(FALSE);
     Recalculate();
 }
@@ -332,9 +332,9 @@ void CCalculatorDialog::SaveSettings() {
         app->WriteProfileInt(section, entry.data(), static_cast<int>(value));
     };
 
-    // 1. Whatever the exchange reached is stored, even when a field failed.
+    // Whatever the exchange reached is stored, even when a field failed.
     UpdateData(TRUE);
-    // 2.
+    // Every input, the CD size as the checked button.
     writeInt(kEntryOtherCdr, m_nOtherMinutes);
     writeInt(kEntryIsoSize, IsoSizeFromIsoBytes(m_dwIsoBytes));
     app->WriteProfileString(section, kEntryIso.data(), IsoText(m_dwIsoBytes).c_str());
