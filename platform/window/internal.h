@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/types/rect.h"
 #include "platform/window/user.h"
 
 namespace win {
@@ -192,27 +193,11 @@ void SetMessageHook(MessageHook hook);
 void ReportFailure(const std::string& what);
 extern void (*g_failureReporter)(const std::string&);
 
-// Small rectangle helpers.
-inline RECT MakeRect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
-inline bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (Empty(r)) r = RECT{};
-    return r;
-}
-inline RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-inline RECT Offset(RECT r, int dx, int dy) {
-    r.left += dx; r.right += dx; r.top += dy; r.bottom += dy;
-    return r;
-}
-inline bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+// Rectangle arithmetic on values.
+using geometry::Contains;
+using geometry::Empty;
+using geometry::Intersect;
+using geometry::Offset;
+using geometry::Union;
 
 }  // namespace win
