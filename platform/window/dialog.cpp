@@ -11,11 +11,10 @@
 namespace win {
 namespace {
 
-constexpr const char* kDialogClass = "#32770";
 std::unique_ptr<DialogData> g_pending;
 
 bool IsButtonType(const Window* w, std::initializer_list<DWORD> types) {
-    if (!ClassIs(w, "BUTTON")) return false;
+    if (!ClassIs(w, WC_BUTTON)) return false;
     DWORD t = w->style & BS_TYPEMASK;
     for (DWORD x : types)
         if (t == x) return true;
@@ -66,9 +65,9 @@ bool HandleMnemonic(Window* d, std::uint32_t ch) {
     for (std::size_t i = 0; i < kids.size(); ++i) {
         Window* cw = Get(kids[i]);
         if (!Usable(cw)) continue;
-        bool isStatic = ClassIs(cw, "STATIC");
+        bool isStatic = ClassIs(cw, WC_STATIC);
         if (isStatic && (cw->style & SS_NOPREFIX)) continue;
-        if (!isStatic && !ClassIs(cw, "BUTTON")) continue;
+        if (!isStatic && !ClassIs(cw, WC_BUTTON)) continue;
         if (MnemonicOf(GetWindowTextString(kids[i])) != c) continue;
         if (isStatic) {
             // A label gives the focus to the control after it.
@@ -147,7 +146,7 @@ void CreateItem(HWND dlg, DialogData& data, const res::DialogItemTemplate& it) {
     DWORD ex = it.exStyle;
     std::string cls = it.className;
     for (char& c : cls) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (cls == "EDIT" && (style & WS_BORDER)) {
+    if (cls == WC_EDIT && (style & WS_BORDER)) {
         // The 3-D dialog look: a bordered edit gets the sunken client edge.
         style &= ~WS_BORDER;
         ex |= WS_EX_CLIENTEDGE;
@@ -158,7 +157,7 @@ void CreateItem(HWND dlg, DialogData& data, const res::DialogItemTemplate& it) {
                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(it.id & 0xFFFF)), nullptr, nullptr);
     if (!c) return;
     Deliver(c, WM_SETFONT, reinterpret_cast<WPARAM>(data.font), FALSE);
-    if (cls == "STATIC" && it.imageId) {
+    if (cls == WC_STATIC && it.imageId) {
         DWORD type = style & SS_TYPEMASK;
         int w = 0, h = 0;
         if (type == SS_BITMAP) {
@@ -179,7 +178,7 @@ void CreateItem(HWND dlg, DialogData& data, const res::DialogItemTemplate& it) {
         }
         if (w > 0 && !(style & SS_CENTERIMAGE)) SetWindowPos(c, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (cls == "BUTTON" && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && data.defId == IDOK && !data.defFromTemplate) {
+    if (cls == WC_BUTTON && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && data.defId == IDOK && !data.defFromTemplate) {
         data.defId = static_cast<int>(it.id & 0xFFFF);
         data.defFromTemplate = true;
     }
@@ -264,7 +263,7 @@ void RegisterDialogClass() {
     WNDCLASS wc;
     wc.style = CS_DBLCLKS | CS_SAVEBITS;
     wc.lpfnWndProc = DefDlgProc;
-    wc.lpszClassName = kDialogClass;
+    wc.lpszClassName = WC_DIALOG;
     RegisterClass(&wc);
 }
 
@@ -314,7 +313,7 @@ HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPA
     int x = origin.x + ToPxX(t->x, b.x), y = origin.y + ToPxY(t->y, b.y);
 
     SetPendingDialogData(std::move(data));
-    HWND dlg = CreateWindowEx(ex, kDialogClass, t->title.c_str(), style, x, y, cx, cy, owner, nullptr, nullptr,
+    HWND dlg = CreateWindowEx(ex, WC_DIALOG, t->title.c_str(), style, x, y, cx, cy, owner, nullptr, nullptr,
                               reinterpret_cast<void*>(init));
     g_pending.reset();
     Window* w = Get(dlg);

@@ -34,7 +34,7 @@ InputState& I() {
 
 bool Transparent(Window* w, POINT screen) {
     if (w->exStyle & WS_EX_TRANSPARENT) return true;
-    if (ClassIs(w, "STATIC") && !(w->style & SS_NOTIFY)) return true;
+    if (ClassIs(w, WC_STATIC) && !(w->style & SS_NOTIFY)) return true;
     HWND h = w->handle;
     LRESULT ht = Deliver(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     return !Get(h) || ht == HTTRANSPARENT;
@@ -182,7 +182,7 @@ void RoutePointer(const host::Event& ev) {
         if (down) BringForward(LastEnabledPopup(top->handle));
         return;
     }
-    if (down && !top->top->active && !ClassIs(top, "#32768")) ActivateTopLevel(top->handle, false);
+    if (down && !top->top->active && !ClassIs(top, WC_POPUPMENU)) ActivateTopLevel(top->handle, false);
     if (!(top = Get(top->handle))) return;
     POINT wpt{pt.x - top->rect.left, pt.y - top->rect.top};
     int ht = FrameHitTest(top, wpt);
@@ -266,7 +266,7 @@ bool InSubtree(HWND root, HWND h) { return h && (h == root || IsChild(root, h));
 void TellActivateApp(bool active) {
     for (std::size_t i = 0; i < TopLevels().size(); ++i) {
         HWND h = TopLevels()[i];
-        if (Window* w = Get(h); w && !ClassIs(w, "#32768")) Deliver(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+        if (Window* w = Get(h); w && !ClassIs(w, WC_POPUPMENU)) Deliver(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
     }
 }
 
@@ -378,7 +378,7 @@ void RouteEvent(const host::Event& ev) {
     }
     case host::EventType::FocusGained: {
         Window* w = TopLevelOfSurface(ev.surface);
-        if (w && !ClassIs(w, "#32768")) GainFocusFromHost(w);
+        if (w && !ClassIs(w, WC_POPUPMENU)) GainFocusFromHost(w);
         break;
     }
     case host::EventType::FocusLost: LoseFocusToOtherProgram(); break;
@@ -415,7 +415,7 @@ HWND LastEnabledPopup(HWND top) {
     // The topmost visible, enabled window owned (directly or not) by `top`.
     for (HWND h : TopLevels()) {
         Window* w = Get(h);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || ClassIs(w, "#32768")) continue;
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || ClassIs(w, WC_POPUPMENU)) continue;
         for (Window* o = Get(w->owner); o; o = Get(o->owner))
             if (o->handle == top) return h;
     }
@@ -425,7 +425,7 @@ HWND LastEnabledPopup(HWND top) {
 void ActivateTopLevel(HWND h, bool fromHost) {
     auto& s = I();
     Window* w = Get(h);
-    if (w && ClassIs(w, "#32768")) return;
+    if (w && ClassIs(w, WC_POPUPMENU)) return;
     if (h == s.active && (!w || w->top->active)) return;
     HWND old = Get(s.active) ? s.active : nullptr;
     if (Window* ow = Get(old)) {
@@ -516,7 +516,7 @@ HWND SetFocus(HWND hwnd) {
     if (!w || (w->style & WS_DISABLED)) return nullptr;
     Window* top = TopOf(w);
     if (!top->top->active) {
-        if (!(top->style & WS_VISIBLE) || (top->style & WS_DISABLED) || ClassIs(top, "#32768")) {
+        if (!(top->style & WS_VISIBLE) || (top->style & WS_DISABLED) || ClassIs(top, WC_POPUPMENU)) {
             // Not active yet (a dialog being initialised): the focus goes
             // there when the window is activated.
             if (hwnd != top->handle) top->top->lastFocus = hwnd;

@@ -341,7 +341,7 @@ void RegisterMenuClass() {
     WNDCLASS wc;
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = CALLBACK_MenuProc;
-    wc.lpszClassName = "#32768";
+    wc.lpszClassName = WC_POPUPMENU;
     RegisterClass(&wc);
 }
 
@@ -530,7 +530,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (x + size.cx > work.right) x = std::max<int>(work.left, work.right - size.cx);
     if (y + size.cy > work.bottom) y = std::max<int>(work.top, y - size.cy);
     g_popup = &popup;
-    popup.hwnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "#32768", "", WS_POPUP, x, y, size.cx,
+    popup.hwnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_POPUPMENU, "", WS_POPUP, x, y, size.cx,
                                 size.cy, owner, nullptr, nullptr, nullptr);
     if (popup.hwnd) {
         Deliver(owner, WM_ENTERMENULOOP, 0, 0);

@@ -320,7 +320,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         t.topLevels.insert(t.topLevels.begin(), h);
     }
 
-    if (cls->name == "#32770") w->dlg = TakePendingDialogData();
+    if (cls->name == WC_DIALOG) w->dlg = TakePendingDialogData();
 
     CREATESTRUCT cs;
     cs.lpCreateParams = param;
@@ -561,7 +561,7 @@ void NotifyVisibility(HWND hwnd) {
 }
 
 host::SurfaceKind KindOf(Window* w) {
-    if (ClassIs(w, "#32768")) return host::SurfaceKind::Menu;
+    if (ClassIs(w, WC_POPUPMENU)) return host::SurfaceKind::Menu;
     if (IsMessageBox(w->handle)) return host::SurfaceKind::Popup;
     HWND main = GetMainWindow();
     if (main == w->handle || (!main && !w->owner)) return host::SurfaceKind::Main;
@@ -615,7 +615,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             BringTopLevelToFront(hwnd);
             w->top->frameDirty = true;
             InvalidateWindow(w, nullptr, true, true);
-            bool activate = cmd != SW_SHOWNA && !ClassIs(w, "#32768") && !(w->style & WS_DISABLED);
+            bool activate = cmd != SW_SHOWNA && !ClassIs(w, WC_POPUPMENU) && !(w->style & WS_DISABLED);
             PaintNow(w);  // the first frame is ready before the window appears
             if (!(w = Get(hwnd))) return was;
             PresentAll();
@@ -635,7 +635,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     for (HWND t2 : T().topLevels) {
                         Window* c = Get(t2);
                         if (c && t2 != hwnd && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
-                            !ClassIs(c, "#32768")) {
+                            !ClassIs(c, WC_POPUPMENU)) {
                             next = t2;
                             break;
                         }
