@@ -118,29 +118,6 @@ BaseUnits MeasureBaseUnits(HFONT font, const std::string& face) {
 int ToPxX(int dlu, double base) { return static_cast<int>(std::floor(dlu * base / 4.0)); }
 int ToPxY(int dlu, double base) { return static_cast<int>(std::floor(dlu * base / 8.0)); }
 
-void Centre(HWND dlg, HWND owner, bool overOwner) {
-    Window* w = Get(dlg);
-    if (!w) return;
-    RECT work;
-    SystemParametersInfoWorkArea(&work);
-    RECT around = work;
-    if (overOwner) {
-        // Over the nearest visible owner; an owner not yet shown has no place on screen.
-        for (Window* o = Get(owner); o; o = Get(o->owner)) {
-            if (o->style & WS_VISIBLE) {
-                around = o->rect;
-                break;
-            }
-        }
-    }
-    int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
-    int x = around.left + ((around.right - around.left) - cx) / 2;
-    int y = around.top + ((around.bottom - around.top) - cy) / 2;
-    x = std::max<int>(work.left, std::min<int>(x, work.right - cx));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - cy));
-    SetWindowPos(dlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void CreateItem(HWND dlg, DialogData& data, const res::DialogItemTemplate& it) {
     DWORD style = it.style | WS_CHILD;
     DWORD ex = it.exStyle;
@@ -331,7 +308,7 @@ HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPA
     LRESULT r = Deliver(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
     if (!(w = Get(dlg))) return nullptr;
     if (r && first && IsWindow(first)) DialogSetFocus(first);
-    if ((t->style & DS_CENTER) || (t->x == 0 && t->y == 0)) Centre(dlg, owner, !(t->style & DS_CENTER));
+    if ((t->style & DS_CENTER) || (t->x == 0 && t->y == 0)) CentreWindow(dlg, owner, !(t->style & DS_CENTER));
     if (!(w = Get(dlg))) return nullptr;
     if (!modal && (t->style & WS_VISIBLE) && !w->dlg->ended) ShowWindow(dlg, SW_SHOW);
     return Get(dlg) ? dlg : nullptr;

@@ -84,7 +84,7 @@ struct Window {
     bool IsChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
 };
 
-// --- Handles and tree (window.cpp) ---------------------------------------------
+// --- Handles and tree (window.cpp, window_lifetime.cpp, window_geometry.cpp) ----
 Window* Get(HWND h);  // null for stale or bad handles
 Window* TopOf(Window* w);
 const WindowClass* FindClass(const std::string& name);
@@ -101,6 +101,9 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void CollectGarbage();
 void DestroyAllWindows();
 void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
+// Centres within the work area, over the nearest visible owner when asked.
+void CentreWindow(HWND hwnd, HWND owner, bool overOwner);
+void SendIconToHost(Window* top);  // def_window_proc.cpp: the big icon, else the small one
 
 // --- Host and loop (loop.cpp) ---------------------------------------------------
 host::Host& Host();
