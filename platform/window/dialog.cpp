@@ -45,18 +45,6 @@ void RestyleDefault(Window* d, HWND focus) {
     }
 }
 
-char MnemonicOf(const std::string& s) {
-    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (s[i] != '&') continue;
-        if (s[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(s[i + 1])));
-    }
-    return 0;
-}
-
 // Alt+letter, or a letter typed where no control wants characters.
 bool HandleMnemonic(Window* d, std::uint32_t ch) {
     if (ch == 0 || ch > 0x7F) return false;

@@ -156,7 +156,7 @@ void UpdateHostDragArea(Window* top);
 void MoveWithKeyboard(HWND top);  // input.cpp: arrows move, Return keeps, Escape restores
 void TrackCloseBox(HWND top);  // input.cpp: the close box follows the pointer until release
 
-// --- Menus (menu.cpp) -----------------------------------------------------------
+// --- Menus (menu.cpp, popup_menu.cpp) ------------------------------------------
 HMENU CreateSystemMenuFor(Window* w);
 void DestroyMenuInternal(HMENU m);
 void OpenSystemMenu(HWND top, int screenX, int screenY);
@@ -166,6 +166,11 @@ void ResetMenus();
 bool IsMenuItemEnabled(HMENU m, UINT cmd);
 std::vector<std::string> MenuItemTexts(HWND menuWindow);
 bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out);
+
+// The letter after the first single '&' of a control or menu text, lower
+// case; 0 when there is none (mnemonic.cpp).
+char MnemonicOf(const std::string& text);
+std::string StripAmpersands(const std::string& text);  // "&&" stays as one '&'
 
 // --- Dialogs (dialog.cpp) -------------------------------------------------------
 void RegisterDialogClass();
