@@ -156,7 +156,7 @@ void UpdateHostDragArea(Window* top);
 void MoveWithKeyboard(HWND top);  // input.cpp: arrows move, Return keeps, Escape restores
 void TrackCloseBox(HWND top);  // input.cpp: the close box follows the pointer until release
 
-// --- Menus (menu.cpp, popup_menu.cpp) ------------------------------------------
+// --- Menus (menu.cpp, popup_menu.cpp) ----------------------------------------------
 HMENU CreateSystemMenuFor(Window* w);
 void DestroyMenuInternal(HMENU m);
 void OpenSystemMenu(HWND top, int screenX, int screenY);
@@ -175,14 +175,18 @@ std::string StripAmpersands(const std::string& text);  // "&&" stays as one '&'
 // --- Dialogs (dialog.cpp) -------------------------------------------------------
 void RegisterDialogClass();
 bool IsDialog(const Window* w);
-void OnFocusMoved(HWND oldFocus, HWND newFocus);  // default push button upkeep
-void DialogSetFocus(HWND ctl);
 HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPARAM init, bool modal);
 INT_PTR RunDialogModal(HWND dlg, HWND owner);
 HWND ResolveOwner(HWND parent);
 std::unique_ptr<DialogData> TakePendingDialogData();
 void SetPendingDialogData(std::unique_ptr<DialogData> d);
 void ReleaseDialogResources(DialogData& d);
+// Keyboard navigation and the default button (dialog_navigation.cpp).
+void OnFocusMoved(HWND oldFocus, HWND newFocus);  // default push button upkeep
+void DialogSetFocus(HWND ctl);
+void RestyleDefaultButton(Window* dlg, HWND focus);
+void PressCancel(HWND dlg);  // IDCANCEL's command, unless its button is disabled
+bool IsUsable(const Window* w);  // visible and enabled
 
 // --- Message boxes (msgbox.cpp) ------------------------------------------------
 struct MessageBoxInfo {
