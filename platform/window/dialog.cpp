@@ -12,6 +12,7 @@
 namespace win {
 namespace {
 
+// The data of the dialog being created, for CreateWindowEx to attach.
 std::unique_ptr<DialogData> g_pending;
 
 struct BaseUnits {

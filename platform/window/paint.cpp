@@ -60,18 +60,20 @@ HDC MakeDC(Window* w, RECT clip, POINT origin) {
     return hdc;
 }
 
+// Removes `hdc` from `list`; false when it was not there.
+bool TakeFrom(std::vector<HDC>& list, HDC hdc) {
+    auto it = std::find(list.begin(), list.end(), hdc);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
 bool FreeDC(HDC hdc) {
-    auto& v = Painting().surfaceDCs;
-    auto it = std::find(v.begin(), v.end(), hdc);
-    if (it != v.end()) {
-        v.erase(it);
+    if (TakeFrom(Painting().surfaceDCs, hdc)) {
         DestroySurfaceDC(hdc);
         return true;
     }
-    auto& m = Painting().memoryDCs;
-    auto jt = std::find(m.begin(), m.end(), hdc);
-    if (jt != m.end()) {
-        m.erase(jt);
+    if (TakeFrom(Painting().memoryDCs, hdc)) {
         DeleteDC(hdc);
         return true;
     }
