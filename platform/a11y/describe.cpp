@@ -87,7 +87,7 @@ Kind KindOf(HWND hwnd) {
     const std::string cls = GetClassNameOf(hwnd);
     const DWORD style = Style(hwnd);
     if (!GetAncestor(hwnd, GA_PARENT)) {
-        if (cls == "#32768") return Kind::Menu;
+        if (cls == WC_POPUPMENU) return Kind::Menu;
         if (win::IsMessageBoxWindow(hwnd)) return Kind::Alert;
         return cls == "#32770" ? Kind::Dialog : Kind::Frame;
     }

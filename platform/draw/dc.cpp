@@ -55,11 +55,6 @@ int RegionKind(HDC__& dc) {
 
 }  // namespace
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
 RECT ToDevice(const Surface& s, int l, int t, int r, int b) {
     return RECT{static_cast<LONG>(Clamp(static_cast<long long>(l) + s.dx)),
                 static_cast<LONG>(Clamp(static_cast<long long>(t) + s.dy)),

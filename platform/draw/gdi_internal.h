@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/draw/gdi.h"
+#include "platform/types/rect.h"
 
 namespace draw {
 
@@ -87,8 +88,8 @@ const DCState* StateOf(HDC dc);
 FaceSize* FaceOf(HDC dc);  // the selected font, falling back to the GUI font
 
 // Rectangle arithmetic on device coordinates.
-RECT Intersect(const RECT& a, const RECT& b);
-inline bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+using geometry::Empty;
+using geometry::Intersect;
 RECT ToDevice(const Surface& s, int l, int t, int r, int b);
 void FillDevice(const Surface& s, RECT r, std::uint32_t pixel);  // clipped
 

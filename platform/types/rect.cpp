@@ -1,7 +1,6 @@
-// Rectangle helpers of wintypes.h (right and bottom exclusive).
-#include <algorithm>
-
-#include "platform/types/wintypes.h"
+// Rectangle helpers of wintypes.h (right and bottom exclusive), on top of
+// the value arithmetic of rect.h.
+#include "platform/types/rect.h"
 
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
     if (!r) return FALSE;
@@ -15,11 +14,9 @@ BOOL SetRectEmpty(RECT* r) {
     return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* r) { return !r || r->left >= r->right || r->top >= r->bottom; }
+BOOL IsRectEmpty(const RECT* r) { return !r || geometry::Empty(*r); }
 
-BOOL PtInRect(const RECT* r, POINT pt) {
-    return r && pt.x >= r->left && pt.x < r->right && pt.y >= r->top && pt.y < r->bottom;
-}
+BOOL PtInRect(const RECT* r, POINT pt) { return r && geometry::Contains(*r, pt); }
 
 BOOL InflateRect(RECT* r, int dx, int dy) {
     if (!r) return FALSE;
@@ -32,42 +29,24 @@ BOOL InflateRect(RECT* r, int dx, int dy) {
 
 BOOL OffsetRect(RECT* r, int dx, int dy) {
     if (!r) return FALSE;
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
+    *r = geometry::Offset(*r, dx, dy);
     return TRUE;
 }
 
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b) {
     if (!dst || !a || !b) return FALSE;
-    const RECT r{std::max(a->left, b->left), std::max(a->top, b->top),
-                 std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
-    if (IsRectEmpty(&r)) {
-        *dst = RECT{};
-        return FALSE;
-    }
-    *dst = r;
-    return TRUE;
+    *dst = geometry::Intersect(*a, *b);
+    return !geometry::Empty(*dst);
 }
 
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b) {
     if (!dst || !a || !b) return FALSE;
-    // An empty rectangle contributes nothing.
-    if (IsRectEmpty(a) && IsRectEmpty(b)) {
+    // Both empty gives the all-zero rectangle, not one of the two.
+    if (geometry::Empty(*a) && geometry::Empty(*b)) {
         *dst = RECT{};
         return FALSE;
     }
-    if (IsRectEmpty(a)) {
-        *dst = *b;
-        return TRUE;
-    }
-    if (IsRectEmpty(b)) {
-        *dst = *a;
-        return TRUE;
-    }
-    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dst = geometry::Union(*a, *b);
     return TRUE;
 }
 

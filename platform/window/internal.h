@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/types/rect.h"
 #include "platform/window/user.h"
 
 namespace win {
@@ -83,7 +84,7 @@ struct Window {
     bool IsChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
 };
 
-// --- Handles and tree (window.cpp) ---------------------------------------------
+// --- Handles and tree (window.cpp, window_lifetime.cpp, window_geometry.cpp) ----
 Window* Get(HWND h);  // null for stale or bad handles
 Window* TopOf(Window* w);
 const WindowClass* FindClass(const std::string& name);
@@ -100,6 +101,9 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void CollectGarbage();
 void DestroyAllWindows();
 void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
+// Centres within the work area, over the nearest visible owner when asked.
+void CentreWindow(HWND hwnd, HWND owner, bool overOwner);
+void SendIconToHost(Window* top);  // def_window_proc.cpp: the big icon, else the small one
 
 // --- Host and loop (loop.cpp) ---------------------------------------------------
 host::Host& Host();
@@ -152,7 +156,7 @@ void UpdateHostDragArea(Window* top);
 void MoveWithKeyboard(HWND top);  // input.cpp: arrows move, Return keeps, Escape restores
 void TrackCloseBox(HWND top);  // input.cpp: the close box follows the pointer until release
 
-// --- Menus (menu.cpp) -----------------------------------------------------------
+// --- Menus (menu.cpp, popup_menu.cpp) ----------------------------------------------
 HMENU CreateSystemMenuFor(Window* w);
 void DestroyMenuInternal(HMENU m);
 void OpenSystemMenu(HWND top, int screenX, int screenY);
@@ -163,17 +167,26 @@ bool IsMenuItemEnabled(HMENU m, UINT cmd);
 std::vector<std::string> MenuItemTexts(HWND menuWindow);
 bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out);
 
+// The letter after the first single '&' of a control or menu text, lower
+// case; 0 when there is none (mnemonic.cpp).
+char MnemonicOf(const std::string& text);
+std::string StripAmpersands(const std::string& text);  // "&&" stays as one '&'
+
 // --- Dialogs (dialog.cpp) -------------------------------------------------------
 void RegisterDialogClass();
 bool IsDialog(const Window* w);
-void OnFocusMoved(HWND oldFocus, HWND newFocus);  // default push button upkeep
-void DialogSetFocus(HWND ctl);
 HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPARAM init, bool modal);
 INT_PTR RunDialogModal(HWND dlg, HWND owner);
 HWND ResolveOwner(HWND parent);
 std::unique_ptr<DialogData> TakePendingDialogData();
 void SetPendingDialogData(std::unique_ptr<DialogData> d);
 void ReleaseDialogResources(DialogData& d);
+// Keyboard navigation and the default button (dialog_navigation.cpp).
+void OnFocusMoved(HWND oldFocus, HWND newFocus);  // default push button upkeep
+void DialogSetFocus(HWND ctl);
+void RestyleDefaultButton(Window* dlg, HWND focus);
+void PressCancel(HWND dlg);  // IDCANCEL's command, unless its button is disabled
+bool IsUsable(const Window* w);  // visible and enabled
 
 // --- Message boxes (msgbox.cpp) ------------------------------------------------
 struct MessageBoxInfo {
@@ -192,27 +205,11 @@ void SetMessageHook(MessageHook hook);
 void ReportFailure(const std::string& what);
 extern void (*g_failureReporter)(const std::string&);
 
-// Small rectangle helpers.
-inline RECT MakeRect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
-inline bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (Empty(r)) r = RECT{};
-    return r;
-}
-inline RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-inline RECT Offset(RECT r, int dx, int dy) {
-    r.left += dx; r.right += dx; r.top += dy; r.bottom += dy;
-    return r;
-}
-inline bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+// Rectangle arithmetic on values.
+using geometry::Contains;
+using geometry::Empty;
+using geometry::Intersect;
+using geometry::Offset;
+using geometry::Union;
 
 }  // namespace win

@@ -159,7 +159,7 @@ bool ProcessOneMessage(MSG& msg) {
         if (!w) return false;
         Window* top = TopOf(w);
         // Keys the system handles whatever window has the focus.
-        if (msg.message == WM_SYSKEYDOWN && !ActiveMenuWindow() && !ClassIs(top, "#32768")) {
+        if (msg.message == WM_SYSKEYDOWN && !ActiveMenuWindow() && !ClassIs(top, WC_POPUPMENU)) {
             if (msg.wParam == static_cast<WPARAM>(VK_SPACE)) {
                 Deliver(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
                 return true;

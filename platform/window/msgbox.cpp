@@ -223,17 +223,7 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
     if (!EscapeResult(type)) EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
 
     // Centre over the nearest visible owner, else on the work area.
-    RECT around = work;
-    for (Window* o = Get(ownerTop); o; o = Get(o->owner))
-        if (o->style & WS_VISIBLE) {
-            around = o->rect;
-            break;
-        }
-    int x = around.left + ((around.right - around.left) - cx) / 2;
-    int y = around.top + ((around.bottom - around.top) - cy) / 2;
-    x = std::max<int>(work.left, std::min<int>(x, work.right - cx));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - cy));
-    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreWindow(box, ownerTop, true);
     if (firstButton) SetFocus(firstButton);
 
     bool disabledOwner = false;

@@ -14,7 +14,7 @@ struct PaintState {
     std::vector<HDC> memoryDCs;   // GetDC(nullptr)
 };
 
-PaintState& P() {
+PaintState& Painting() {
     static PaintState state;
     return state;
 }
@@ -54,24 +54,26 @@ HDC MakeDC(Window* w, RECT clip, POINT origin) {
     if (!top || !top->top || !top->top->backing) return nullptr;
     HDC hdc = CreateSurfaceDC(top->top->backing, clip, origin);
     if (hdc) {
-        P().surfaceDCs.push_back(hdc);
+        Painting().surfaceDCs.push_back(hdc);
         if (!Empty(clip)) MarkDirty(top, clip);
     }
     return hdc;
 }
 
+// Removes `hdc` from `list`; false when it was not there.
+bool TakeFrom(std::vector<HDC>& list, HDC hdc) {
+    auto it = std::find(list.begin(), list.end(), hdc);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
 bool FreeDC(HDC hdc) {
-    auto& v = P().surfaceDCs;
-    auto it = std::find(v.begin(), v.end(), hdc);
-    if (it != v.end()) {
-        v.erase(it);
+    if (TakeFrom(Painting().surfaceDCs, hdc)) {
         DestroySurfaceDC(hdc);
         return true;
     }
-    auto& m = P().memoryDCs;
-    auto jt = std::find(m.begin(), m.end(), hdc);
-    if (jt != m.end()) {
-        m.erase(jt);
+    if (TakeFrom(Painting().memoryDCs, hdc)) {
         DeleteDC(hdc);
         return true;
     }
@@ -181,13 +183,13 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool) {
     RECT c = ClientRectOf(w);
     RECT r = clientRect ? Intersect(*clientRect, c) : c;
     if (Empty(r)) {
-        if (!clientRect && (w->ncDirty || (w->top && w->top->frameDirty))) P().pending = true;
+        if (!clientRect && (w->ncDirty || (w->top && w->top->frameDirty))) Painting().pending = true;
         return;
     }
     w->update = w->invalid ? Union(w->update, r) : r;
     w->invalid = true;
     w->erase = w->erase || erase;
-    P().pending = true;
+    Painting().pending = true;
 }
 
 void InvalidateParentArea(Window* w) {
@@ -200,7 +202,7 @@ void InvalidateNonClient(Window* w) {
     if (!w) return;
     if (w->top) {
         w->top->frameDirty = true;
-        P().pending = true;
+        Painting().pending = true;
         return;
     }
     if (NonClientInsets(w).left == 0) return;
@@ -209,7 +211,7 @@ void InvalidateNonClient(Window* w) {
 }
 
 bool AnythingToPaint() {
-    if (P().pending) return true;
+    if (Painting().pending) return true;
     for (HWND h : TopLevels()) {
         Window* w = Get(h);
         if (w && (w->style & WS_VISIBLE) && w->top->frameDirty) return true;
@@ -219,13 +221,13 @@ bool AnythingToPaint() {
 
 void PaintAll() {
     for (int pass = 0; pass < 8; ++pass) {
-        P().pending = false;
+        Painting().pending = false;
         bool any = false;
         for (std::size_t i = TopLevels().size(); i-- > 0;)
             if (i < TopLevels().size()) any |= PaintTree(TopLevels()[i]);
         if (!any) break;
     }
-    P().pending = false;
+    Painting().pending = false;
 }
 
 void PaintNow(Window* w) {
@@ -262,11 +264,11 @@ void ResizeBacking(Window* w) {
 }
 
 void ReleaseAllDCs() {
-    auto dcs = P().surfaceDCs;
+    auto dcs = Painting().surfaceDCs;
     for (HDC d : dcs) FreeDC(d);
-    auto mdcs = P().memoryDCs;
+    auto mdcs = Painting().memoryDCs;
     for (HDC d : mdcs) FreeDC(d);
-    P().pending = false;
+    Painting().pending = false;
 }
 
 }  // namespace win
@@ -371,7 +373,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND hwnd) {
     if (!hwnd) {
         HDC m = CreateCompatibleDC(nullptr);
-        if (m) P().memoryDCs.push_back(m);
+        if (m) Painting().memoryDCs.push_back(m);
         return m;
     }
     Window* w = Get(hwnd);

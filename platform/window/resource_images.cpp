@@ -1,5 +1,7 @@
 // Bitmap and icon resources as drawing objects: the resources layer decodes
 // them, the drawing layer holds their pixels.
+#include <map>
+
 #include "platform/resources/resources.h"
 #include "platform/window/user.h"
 
@@ -25,4 +27,15 @@ HICON LoadIconResource(unsigned id) {
     return CreateIconFromImages(large->width, large->height, large->pixels.data(),
                                 smallOk ? small->width : 0, smallOk ? small->height : 0,
                                 smallOk ? small->pixels.data() : nullptr);
+}
+
+HICON LoadIcon(HINSTANCE, unsigned id) {
+    // Shared icons, as the classic LoadIcon: loaded once and never
+    // destroyed, so they stay reachable to the end.
+    static auto* cache = new std::map<unsigned, HICON>;
+    auto it = cache->find(id & 0xFFFF);
+    if (it != cache->end()) return it->second;
+    HICON icon = LoadIconResource(id);
+    if (icon) (*cache)[id & 0xFFFF] = icon;
+    return icon;
 }

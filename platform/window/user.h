@@ -204,6 +204,13 @@ struct WNDCLASS {
     const char* lpszClassName = nullptr;
 };
 constexpr UINT CS_DBLCLKS = 0x8, CS_PARENTDC = 0x80, CS_SAVEBITS = 0x800;
+// Class names of the system's own windows and of the standard controls, as
+// GetClassNameOf reports them (class names compare without case).
+constexpr const char* WC_DIALOG = "#32770";     // dialogs and message boxes
+constexpr const char* WC_POPUPMENU = "#32768";  // popup menu windows
+constexpr const char* WC_BUTTON = "BUTTON";
+constexpr const char* WC_STATIC = "STATIC";
+constexpr const char* WC_EDIT = "EDIT";
 
 // --- Windows -------------------------------------------------------------------
 BOOL RegisterClass(const WNDCLASS* wc);
