@@ -317,6 +317,7 @@ public:
         int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
         return got && Translate(e, ev);
     }
+    bool HasPendingEvents() const override { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
     bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
     std::optional<std::string> GetClipboardText(std::size_t maxBytes) override {

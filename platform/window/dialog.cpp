@@ -321,6 +321,7 @@ HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPA
     if (!w) {
         return nullptr;
     }
+    w->kind = WindowKind::Dialog;
     (void)raw;
     Deliver(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(w->dlg->font), FALSE);
     for (const auto& item : t->items) {

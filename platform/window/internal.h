@@ -56,8 +56,12 @@ struct DialogData {
     std::vector<HBITMAP> images;  // loaded for SS_BITMAP statics, released with the dialog
 };
 
+// What a top-level window is, set by whoever creates it.
+enum class WindowKind { Ordinary, Dialog, MessageBox, Menu };
+
 struct Window {
     HWND handle = nullptr;
+    WindowKind kind = WindowKind::Ordinary;
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
     DWORD style = 0, exStyle = 0;
@@ -105,18 +109,15 @@ void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
 host::Host& Host();
 host::Host* HostIfAny();
 void SetHostForTests(std::unique_ptr<host::Host> h);
-// Runs a modal loop until `done()`; `cancel` ends it when the test watchdog fires.
+// Runs a modal loop until `done()`; `cancel` ends it when the idle hook gives up.
 void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what);
 int ModalDepth();
 bool ProcessOneMessage(MSG& msg);  // dialog keys, translate, dispatch
 void ResetLoopState();
-void PumpPending();  // posted and input messages, paints; no idle steps
-bool RunIdleStep();  // test driver: runs one step if any
-void DropTimers(HWND h);
+void PumpPending();  // posted and input messages, paints; never the idle hook
+void DropQueuedFor(HWND h);  // its timers, posted and input messages
 void QueueInput(const MSG& m);
-void PushIdleStep(std::function<void()> step);
-std::size_t IdleStepCount();
 
 // --- Input (input.cpp) ----------------------------------------------------------
 // Turns one host event into zero or more queued input messages.
@@ -176,21 +177,11 @@ void SetPendingDialogData(std::unique_ptr<DialogData> d);
 void ReleaseDialogResources(DialogData& d);
 
 // --- Message boxes (msgbox.cpp) ------------------------------------------------
-struct MessageBoxInfo {
-    HWND hwnd = nullptr;
-    HWND owner = nullptr;
-    std::string text, caption;
-    UINT type = 0;
-    int result = 0;
-};
-std::vector<MessageBoxInfo>& MessageBoxLog();
 bool IsMessageBox(HWND h);
 
 // --- Test hooks ---------------------------------------------------------------
 using MessageHook = void (*)(HWND, UINT, WPARAM, LPARAM);
 void SetMessageHook(MessageHook hook);
-void ReportFailure(const std::string& what);
-extern void (*g_failureReporter)(const std::string&);
 
 // Small rectangle helpers.
 inline RECT MakeRect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }

@@ -186,7 +186,7 @@ void FreeTree(HWND h) {
     Deliver(h, WM_NCDESTROY, 0, 0);
     w = Get(h);
     if (!w) return;
-    DropTimers(h);
+    DropQueuedFor(h);
     if (w->dlg) ReleaseDialogResources(*w->dlg);
     if (w->top) {
         if (w->top->sysMenu) DestroyMenuInternal(w->top->sysMenu);
@@ -561,7 +561,7 @@ void NotifyVisibility(HWND hwnd) {
 }
 
 host::SurfaceKind KindOf(Window* w) {
-    if (ClassIs(w, "#32768")) return host::SurfaceKind::Menu;
+    if (w->kind == WindowKind::Menu) return host::SurfaceKind::Menu;
     if (IsMessageBox(w->handle)) return host::SurfaceKind::Popup;
     HWND main = GetMainWindow();
     if (main == w->handle || (!main && !w->owner)) return host::SurfaceKind::Main;
@@ -883,8 +883,8 @@ LRESULT DefSysCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case SC_MOVE:
-        // The memory host has no user to move anything.
-        if (!Host().IsMemory()) MoveWithKeyboard(top->handle);
+        // Where no person can press keys, there is nothing to move with.
+        if (Host().CanWaitForInput()) MoveWithKeyboard(top->handle);
         return 0;
     case SC_MINIMIZE:
         if (top->top && top->top->surface) Host().Minimize(top->top->surface);
