@@ -1,6 +1,6 @@
 // The one hook into the message loop's idle point. With no hook installed an
-// idle loop waits for input; a test driver installs one to play scripted
-// steps where a person would act, and to end loops that nothing will wake.
+// idle loop waits for input; tests install one to play scripted steps where
+// a person would act, and to end loops that nothing will wake.
 #pragma once
 
 #include <functional>

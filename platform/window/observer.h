@@ -39,9 +39,9 @@ public:
 void SetWindowObserver(WindowObserver* observer);
 WindowObserver* GetWindowObserver();
 
-// Told of each message box MessageBox shows (a test driver keeps its log
-// here). The calls for one box come in this order, Opening and Created
-// together with no other box's between them.
+// Told of each message box MessageBox shows (tests keep their log here).
+// The calls for one box come in this order, Opening and Created together
+// with no other box's between them.
 class MessageBoxListener {
 public:
     virtual ~MessageBoxListener() = default;
