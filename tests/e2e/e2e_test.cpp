@@ -67,13 +67,6 @@ protected:
         std::string window = FindWindow(kTitle);
         return window;
     }
-    // The window with that title if it is there now.
-    std::string FindWindowNow(const std::string& title) {
-        std::istringstream ids(Xdotool("search --onlyvisible --name '^" + title + "$'"));
-        std::string id;
-        ids >> id;
-        return id;
-    }
     // A run that ends badly shows what the program wrote to its error output.
     std::optional<int> WaitExit() {
         const std::optional<int> code = m_program->WaitExit();

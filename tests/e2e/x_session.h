@@ -215,12 +215,9 @@ protected:
         return more;
     }
     // The id of the first visible window titled exactly `title`, waiting for it.
-    std::string FindWindow(const std::string& title) {
-        std::istringstream ids(Xdotool("search --sync --onlyvisible --name '^" + title + "$'"));
-        std::string id;
-        ids >> id;
-        return id;
-    }
+    std::string FindWindow(const std::string& title) { return Search("--sync --onlyvisible", title); }
+    // The window with that title if it is there now.
+    std::string FindWindowNow(const std::string& title) { return Search("--onlyvisible", title); }
     Geometry GeometryOf(const std::string& window) {
         return ParseGeometry(Xdotool("getwindowgeometry --shell " + window));
     }
@@ -228,6 +225,14 @@ protected:
     std::unique_ptr<XServer> m_x;
     std::unique_ptr<Child> m_program;
     std::string m_home;
+
+private:
+    std::string Search(const std::string& options, const std::string& title) {
+        std::istringstream ids(Xdotool("search " + options + " --name '^" + title + "$'"));
+        std::string id;
+        ids >> id;
+        return id;
+    }
 };
 
 }  // namespace e2e
