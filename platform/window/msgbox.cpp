@@ -12,7 +12,7 @@ namespace {
 constexpr int kMargin = 11;
 constexpr int kButtonW = 75, kButtonH = 23, kButtonGap = 6;
 constexpr int kIcon = 32;
-constexpr int kTextId = 0xFFFF;  // the static that shows the text
+constexpr UINT kTextId = 0xFFFF;  // the static that shows the text
 
 MessageBoxListener* g_listener = nullptr;
 
@@ -151,10 +151,10 @@ bool IsMessageBoxWindow(HWND hwnd) { return IsMessageBox(hwnd); }
 
 std::string MessageBoxText(HWND hwnd) {
     if (!IsMessageBox(hwnd)) return {};
-    // The whole identifier: GetDlgItem compares only its low word, which the
-    // icon's IDC_STATIC shares.
+    // The icon has the same identifier (IDC_STATIC).
     for (HWND c : Get(hwnd)->children)
-        if (const Window* w = Get(c); w && w->id == kTextId) return GetWindowTextString(c);
+        if (const Window* w = Get(c); w && w->id == kTextId && (w->style & SS_TYPEMASK) != SS_ICON)
+            return GetWindowTextString(c);
     return {};
 }
 
