@@ -1,5 +1,5 @@
 // The bridge between the windowing service and whatever shows its windows:
-// an SDL2 host for a real display and an in-memory host for tests. The
+// an SDL2 host for a real display (and, for tests, an in-memory one). The
 // window layer owns every pixel (each top-level window has a backing bitmap
 // with its frame drawn by the layer); a host only shows surfaces, moves
 // them, and reports input in screen coordinates.
@@ -97,6 +97,12 @@ public:
     virtual bool PollEvent(Event* ev) = 0;
     // Waits up to timeoutMs (-1: forever) for an event; false when none came.
     virtual bool WaitEvent(Event* ev, int timeoutMs) = 0;
+    // Whether events have arrived that PollEvent has not handed out yet.
+    virtual bool HasPendingEvents() const = 0;
+    // Whether WaitEvent can block until input comes. A host whose input is
+    // all queued in advance has nothing to wait for: a loop that would wait
+    // there for a person's keys must not start.
+    virtual bool CanWaitForInput() const { return true; }
 
     virtual bool SetClipboardText(const std::string& text) = 0;
     // The clipboard's text, at most `maxBytes` of it (possibly cut inside a
@@ -105,9 +111,6 @@ public:
     virtual RECT WorkArea() = 0;
     virtual SIZE ScreenSize() = 0;
     virtual std::uint32_t Ticks() = 0;
-
-    // True for the in-memory host (no display; test driver steps run at idle).
-    virtual bool IsMemory() const { return false; }
 
     // Screen pixels per layer pixel (the interface scale).
     virtual int Scale() const { return 1; }
@@ -119,6 +122,5 @@ public:
 // The SDL2 host on a display a person sees (X11 or Wayland); null when none
 // can be opened, with `why` naming the display that failed.
 std::unique_ptr<Host> CreateSdlHost(std::string* why);
-std::unique_ptr<Host> CreateMemoryHost();
 
 }  // namespace host

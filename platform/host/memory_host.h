@@ -1,5 +1,6 @@
 // The in-memory host: no display. Surfaces are bookkeeping only (the window
 // layer's backing bitmaps hold the pixels); input comes from the test driver.
+// Its own library, linked only by tests and benchmarks.
 #pragma once
 
 #include <deque>
@@ -32,6 +33,8 @@ public:
 
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override { return PollEvent(ev); }
+    bool HasPendingEvents() const override { return !events_.empty(); }
+    bool CanWaitForInput() const override { return false; }
 
     bool SetClipboardText(const std::string& text) override {
         clipboard_ = text;
@@ -44,11 +47,9 @@ public:
     RECT WorkArea() override { return RECT{0, 0, screen_.cx, screen_.cy}; }
     SIZE ScreenSize() override { return screen_; }
     std::uint32_t Ticks() override { return ticks_; }
-    bool IsMemory() const override { return true; }
 
     // Test driver side.
     void Push(Event ev) { events_.push_back(std::move(ev)); }
-    bool HasEvents() const { return !events_.empty(); }
     void Advance(std::uint32_t ms) { ticks_ += ms; }
     void SetScreen(int width, int height) { screen_ = SIZE{width, height}; }
     // The clipboard holds something that cannot be read as text.
@@ -66,5 +67,7 @@ private:
     std::uint32_t ticks_ = 100000;
     SurfaceId next_ = 1;
 };
+
+std::unique_ptr<Host> CreateMemoryHost();
 
 }  // namespace host

@@ -75,6 +75,7 @@ public:
     void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override;
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override;
+    bool HasPendingEvents() const override { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
     bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
     std::optional<std::string> GetClipboardText(std::size_t maxBytes) override;
     RECT WorkArea() override;

@@ -3,16 +3,43 @@
 #include "platform/testing/test_driver.h"
 
 #include <cstdio>
+#include <deque>
 
 #include "platform/draw/gdi.h"
 #include "platform/draw/surface_dc.h"
 #include "platform/host/memory_host.h"
+#include "platform/window/idle_hook.h"
 #include "platform/window/internal.h"
+#include "platform/window/observer.h"
 
 namespace win {
+
+// On standard error, and to the reporter Reset installs (GoogleTest's).
+void ReportFailure(const std::string& what);
+
 namespace {
 
+// The driver's record of every message box since Reset.
+class MessageBoxLog final : public MessageBoxListener {
+public:
+    std::vector<test::MessageBoxRecord> records;
+
+    void Opening(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+        records.push_back(test::MessageBoxRecord{nullptr, owner, text, caption, type, 0});
+    }
+    void Created(HWND box) override { records.back().hwnd = box; }
+    void Answered(HWND box, int result) override {
+        for (auto it = records.rbegin(); it != records.rend(); ++it)
+            if (it->hwnd == box && it->result == 0) {
+                it->result = result;
+                return;
+            }
+    }
+};
+
 struct DriverState {
+    std::deque<std::function<void()>> steps;
+    MessageBoxLog boxes;
     std::vector<std::string> failures;
     std::vector<test::MessageLog*> logs;
     unsigned heldButtons = 0;
@@ -32,17 +59,44 @@ void LogHook(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     for (test::MessageLog* log : D().logs) log->Record(m);
 }
 
+bool RunStep() {
+    if (D().steps.empty()) return false;
+    auto step = std::move(D().steps.front());
+    D().steps.pop_front();
+    step();
+    return true;
+}
+
+// The watchdog: a loop idle with no step left would wait forever for input
+// that never comes.
+IdleAnswer OnIdle(const IdlePoint& at) {
+    if (RunStep()) return IdleAnswer::Again;
+    if (at.cancelled) return IdleAnswer::GiveUp;  // reported when its cancel was run
+    ReportFailure(at.modal ? "a modal loop became idle with no scripted step left: " + at.what
+                           : "GetMessage became idle with no scripted step left");
+    return IdleAnswer::GiveUp;
+}
+
+void InstallMemoryHost() {
+    SetHostForTests(host::CreateMemoryHost());
+    SetIdleHook(OnIdle);
+    SetMessageBoxListener(&D().boxes);
+}
+
 }  // namespace
+
+void (*g_failureReporter)(const std::string&) = nullptr;
+
+void ReportFailure(const std::string& what) {
+    std::fprintf(stderr, "test driver: %s\n", what.c_str());
+    if (g_failureReporter) g_failureReporter(what);
+}
 
 void RecordFailure(const std::string& what) { D().failures.push_back(what); }
 
 host::MemoryHost& Mem() {
-    auto* m = dynamic_cast<host::MemoryHost*>(HostIfAny());
-    if (!m) {
-        SetHostForTests(host::CreateMemoryHost());
-        m = dynamic_cast<host::MemoryHost*>(HostIfAny());
-    }
-    return *m;
+    if (!dynamic_cast<host::MemoryHost*>(HostIfAny())) InstallMemoryHost();
+    return *dynamic_cast<host::MemoryHost*>(HostIfAny());
 }
 
 void ReleaseAllDCs();
@@ -50,11 +104,12 @@ void ReleaseAllDCs();
 void ResetEverything() {
     DestroyAllWindows();
     ReleaseAllDCs();
-    SetHostForTests(host::CreateMemoryHost());
+    InstallMemoryHost();
     ResetLoopState();
     ResetInputState();
     ResetMenus();
-    MessageBoxLog().clear();
+    D().steps.clear();
+    D().boxes.records.clear();
     D().failures.clear();
     D().heldButtons = 0;
     D().heldMods = 0;
@@ -136,8 +191,8 @@ void SetClipboardUnreadable() { Mem().SetClipboardUnreadable(); }
 void SetInputGap(DWORD ms) { D().gap = ms; }
 DWORD InputGap() { return D().gap; }
 
-void WhenIdle(std::function<void()> step) { PushIdleStep(std::move(step)); }
-std::size_t PendingSteps() { return IdleStepCount(); }
+void WhenIdle(std::function<void()> step) { D().steps.push_back(std::move(step)); }
+std::size_t PendingSteps() { return D().steps.size(); }
 void PumpUntilIdle() {
     Mem();
     PumpPending();
@@ -299,14 +354,10 @@ void ReplayHeldKey(int vk) {
     Push(std::move(ev));
 }
 
-std::vector<MessageBoxRecord> MessageBoxes() {
-    std::vector<MessageBoxRecord> r;
-    for (const MessageBoxInfo& m : MessageBoxLog()) r.push_back(MessageBoxRecord{m.hwnd, m.owner, m.text, m.caption, m.type, m.result});
-    return r;
-}
+std::vector<MessageBoxRecord> MessageBoxes() { return D().boxes.records; }
 
 HWND CurrentMessageBox() {
-    auto& log = MessageBoxLog();
+    const auto& log = D().boxes.records;
     for (auto it = log.rbegin(); it != log.rend(); ++it)
         if (it->result == 0 && IsWindow(it->hwnd)) return it->hwnd;
     return nullptr;

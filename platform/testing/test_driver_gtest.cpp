@@ -5,7 +5,7 @@
 #include "platform/testing/test_driver.h"
 
 namespace win {
-extern void (*g_failureReporter)(const std::string&);
+extern void (*g_failureReporter)(const std::string&);  // where ReportFailure also goes
 void RecordFailure(const std::string& what);
 void ResetEverything();
 }  // namespace win

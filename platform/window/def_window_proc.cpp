@@ -46,8 +46,8 @@ LRESULT DefSysCommand(HWND hwnd, WPARAM wp) {
         return 0;
     }
     case SC_MOVE:
-        // The memory host has no user to move anything.
-        if (!Host().IsMemory()) MoveWithKeyboard(top->handle);
+        // Where no person can press keys, there is nothing to move with.
+        if (Host().CanWaitForInput()) MoveWithKeyboard(top->handle);
         return 0;
     case SC_MINIMIZE:
         if (top->top && top->top->surface) Host().Minimize(top->top->surface);

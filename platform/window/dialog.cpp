@@ -214,6 +214,7 @@ HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPA
     g_pending.reset();
     Window* w = Get(dlg);
     if (!w) return nullptr;
+    w->kind = WindowKind::Dialog;
     Deliver(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(w->dlg->font), FALSE);
     for (const auto& item : t->items) {
         if (!(w = Get(dlg))) return nullptr;

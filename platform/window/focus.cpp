@@ -10,7 +10,7 @@ namespace {
 void TellActivateApp(bool active) {
     for (std::size_t i = 0; i < TopLevels().size(); ++i) {
         HWND h = TopLevels()[i];
-        if (Window* w = Get(h); w && !ClassIs(w, WC_POPUPMENU)) Deliver(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+        if (Window* w = Get(h); w && w->kind != WindowKind::Menu) Deliver(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
     }
 }
 
@@ -82,7 +82,7 @@ HWND LastEnabledPopup(HWND top) {
     // The topmost visible, enabled window owned (directly or not) by `top`.
     for (HWND h : TopLevels()) {
         Window* w = Get(h);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || ClassIs(w, WC_POPUPMENU)) continue;
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->kind == WindowKind::Menu) continue;
         for (Window* o = Get(w->owner); o; o = Get(o->owner))
             if (o->handle == top) return h;
     }
@@ -92,7 +92,7 @@ HWND LastEnabledPopup(HWND top) {
 void ActivateTopLevel(HWND h, bool fromHost) {
     auto& s = Focus();
     Window* w = Get(h);
-    if (w && ClassIs(w, WC_POPUPMENU)) return;
+    if (w && w->kind == WindowKind::Menu) return;
     if (h == s.active && (!w || w->top->active)) return;
     HWND old = Get(s.active) ? s.active : nullptr;
     if (old) Deactivate(old, h);
@@ -159,7 +159,7 @@ HWND SetFocus(HWND hwnd) {
     if (!w || (w->style & WS_DISABLED)) return nullptr;
     Window* top = TopOf(w);
     if (!top->top->active) {
-        if (!(top->style & WS_VISIBLE) || (top->style & WS_DISABLED) || ClassIs(top, WC_POPUPMENU)) {
+        if (!(top->style & WS_VISIBLE) || (top->style & WS_DISABLED) || top->kind == WindowKind::Menu) {
             // Not active yet (a dialog being initialised): the focus goes
             // there when the window is activated.
             if (hwnd != top->handle) top->top->lastFocus = hwnd;

@@ -150,7 +150,7 @@ void RouteEvent(const host::Event& ev) {
     case host::EventType::CloseRequest: OnCloseRequest(ev); break;
     case host::EventType::FocusGained: {
         Window* w = TopLevelOfSurface(ev.surface);
-        if (w && !ClassIs(w, WC_POPUPMENU)) GainFocusFromHost(w);
+        if (w && w->kind != WindowKind::Menu) GainFocusFromHost(w);
         break;
     }
     case host::EventType::FocusLost: LoseFocusToOtherProgram(); break;

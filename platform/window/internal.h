@@ -57,8 +57,12 @@ struct DialogData {
     std::vector<HBITMAP> images;  // loaded for SS_BITMAP statics, released with the dialog
 };
 
+// What a top-level window is, set by whoever creates it.
+enum class WindowKind { Ordinary, Dialog, MessageBox, Menu };
+
 struct Window {
     HWND handle = nullptr;
+    WindowKind kind = WindowKind::Ordinary;
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
     DWORD style = 0, exStyle = 0;
@@ -109,18 +113,15 @@ void SendIconToHost(Window* top);  // def_window_proc.cpp: the big icon, else th
 host::Host& Host();
 host::Host* HostIfAny();
 void SetHostForTests(std::unique_ptr<host::Host> h);
-// Runs a modal loop until `done()`; `cancel` ends it when the test watchdog fires.
+// Runs a modal loop until `done()`; `cancel` ends it when the idle hook gives up.
 void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what);
 int ModalDepth();
 bool ProcessOneMessage(MSG& msg);  // dialog keys, translate, dispatch
 void ResetLoopState();
-void PumpPending();  // posted and input messages, paints; no idle steps
-bool RunIdleStep();  // test driver: runs one step if any
-void DropTimers(HWND h);
+void PumpPending();  // posted and input messages, paints; never the idle hook
+void DropQueuedFor(HWND h);  // its timers, posted and input messages
 void QueueInput(const MSG& m);
-void PushIdleStep(std::function<void()> step);
-std::size_t IdleStepCount();
 
 // --- Input (input.cpp) ----------------------------------------------------------
 // Turns one host event into zero or more queued input messages.
@@ -189,21 +190,11 @@ void PressCancel(HWND dlg);  // IDCANCEL's command, unless its button is disable
 bool IsUsable(const Window* w);  // visible and enabled
 
 // --- Message boxes (msgbox.cpp) ------------------------------------------------
-struct MessageBoxInfo {
-    HWND hwnd = nullptr;
-    HWND owner = nullptr;
-    std::string text, caption;
-    UINT type = 0;
-    int result = 0;
-};
-std::vector<MessageBoxInfo>& MessageBoxLog();
 bool IsMessageBox(HWND h);
 
 // --- Test hooks ---------------------------------------------------------------
 using MessageHook = void (*)(HWND, UINT, WPARAM, LPARAM);
 void SetMessageHook(MessageHook hook);
-void ReportFailure(const std::string& what);
-extern void (*g_failureReporter)(const std::string&);
 
 // Rectangle arithmetic on values.
 using geometry::Contains;

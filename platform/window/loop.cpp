@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/draw/surface_dc.h"
-#include "platform/host/memory_host.h"
+#include "platform/window/idle_hook.h"
 #include "platform/window/internal.h"
 #include "platform/window/observer.h"
 
@@ -36,25 +36,25 @@ struct LoopState {
     int quitCode = 0;
     std::vector<Timer> timers;
     std::vector<Modal> modals;
-    std::deque<std::function<void()>> steps;
+    IdleHook idleHook;
 };
 
-LoopState& L() {
+LoopState& Loop() {
     static LoopState state;
     return state;
 }
 
 void RegisterBuiltinClasses() {
-    if (L().registered) return;
-    L().registered = true;
+    if (Loop().registered) return;
+    Loop().registered = true;
     RegisterDialogClass();
     RegisterMenuClass();
     RegisterStandardControls();
 }
 
 void InstallHost(std::unique_ptr<host::Host> h) {
-    L().host = std::move(h);
-    SIZE s = L().host->ScreenSize();
+    Loop().host = std::move(h);
+    SIZE s = Loop().host->ScreenSize();
     ::SetScreenSize(s.cx, s.cy);
     RegisterBuiltinClasses();
 }
@@ -76,9 +76,9 @@ bool TakeFrom(std::deque<MSG>& q, MSG* out, HWND hwnd, UINT min, UINT max, UINT 
 }
 
 bool DueTimer(MSG* out, HWND hwnd) {
-    if (L().timers.empty()) return false;
+    if (Loop().timers.empty()) return false;
     std::uint32_t now = Host().Ticks();
-    for (Timer& t : L().timers) {
+    for (Timer& t : Loop().timers) {
         if (hwnd && t.hwnd != hwnd) continue;
         if (static_cast<std::int32_t>(now - t.due) < 0) continue;
         t.due = now + t.ms;
@@ -89,10 +89,10 @@ bool DueTimer(MSG* out, HWND hwnd) {
 }
 
 int NextTimerTimeout() {
-    if (L().timers.empty()) return -1;
+    if (Loop().timers.empty()) return -1;
     std::uint32_t now = Host().Ticks();
     std::int32_t best = INT32_MAX;
-    for (const Timer& t : L().timers) best = std::min(best, static_cast<std::int32_t>(t.due - now));
+    for (const Timer& t : Loop().timers) best = std::min(best, static_cast<std::int32_t>(t.due - now));
     return std::max(0, static_cast<int>(best));
 }
 
@@ -116,41 +116,31 @@ void WaitForInput() {
 host::Host& Host() {
     // A window operation before start-up opened the display: there is no
     // display to fall back on, and InitPlatform has said why.
-    if (!L().host && !InitPlatform()) std::exit(1);
-    return *L().host;
+    if (!Loop().host && !InitPlatform()) std::exit(1);
+    return *Loop().host;
 }
 
-host::Host* HostIfAny() { return L().host.get(); }
+host::Host* HostIfAny() { return Loop().host.get(); }
 
 void SetHostForTests(std::unique_ptr<host::Host> h) { InstallHost(std::move(h)); }
 
-int ModalDepth() { return static_cast<int>(L().modals.size()); }
+int ModalDepth() { return static_cast<int>(Loop().modals.size()); }
 
 void ResetLoopState() {
-    L().posted.clear();
-    L().input.clear();
-    L().quit = false;
-    L().timers.clear();
-    L().steps.clear();
+    Loop().posted.clear();
+    Loop().input.clear();
+    Loop().quit = false;
+    Loop().timers.clear();
 }
 
-void QueueInput(const MSG& m) { L().input.push_back(m); }
+void QueueInput(const MSG& m) { Loop().input.push_back(m); }
 
-void PushIdleStep(std::function<void()> step) { L().steps.push_back(std::move(step)); }
-std::size_t IdleStepCount() { return L().steps.size(); }
+void SetIdleHook(IdleHook hook) { Loop().idleHook = std::move(hook); }
 
-bool RunIdleStep() {
-    if (L().steps.empty()) return false;
-    auto step = std::move(L().steps.front());
-    L().steps.pop_front();
-    step();
-    return true;
-}
-
-void DropTimers(HWND h) {
-    std::erase_if(L().timers, [h](const Timer& t) { return t.hwnd == h; });
-    std::erase_if(L().posted, [h](const MSG& m) { return m.hwnd == h; });
-    std::erase_if(L().input, [h](const MSG& m) { return m.hwnd == h; });
+void DropQueuedFor(HWND h) {
+    std::erase_if(Loop().timers, [h](const Timer& t) { return t.hwnd == h; });
+    std::erase_if(Loop().posted, [h](const MSG& m) { return m.hwnd == h; });
+    std::erase_if(Loop().input, [h](const MSG& m) { return m.hwnd == h; });
 }
 
 bool ProcessOneMessage(MSG& msg) {
@@ -159,7 +149,7 @@ bool ProcessOneMessage(MSG& msg) {
         if (!w) return false;
         Window* top = TopOf(w);
         // Keys the system handles whatever window has the focus.
-        if (msg.message == WM_SYSKEYDOWN && !ActiveMenuWindow() && !ClassIs(top, WC_POPUPMENU)) {
+        if (msg.message == WM_SYSKEYDOWN && !ActiveMenuWindow() && top->kind != WindowKind::Menu) {
             if (msg.wParam == static_cast<WPARAM>(VK_SPACE)) {
                 Deliver(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
                 return true;
@@ -187,15 +177,16 @@ void PumpPending() {
             ProcessOneMessage(msg);
             continue;
         }
-        auto* mem = dynamic_cast<host::MemoryHost*>(HostIfAny());
-        if (L().posted.empty() && L().input.empty() && !(mem && mem->HasEvents()) && !AnythingToPaint()) return;
+        host::Host* h = HostIfAny();
+        if (Loop().posted.empty() && Loop().input.empty() && !(h && h->HasPendingEvents()) && !AnythingToPaint())
+            return;
     }
 }
 
 void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what) {
-    L().modals.push_back(Modal{modal, cancel, what});
-    int watchdogFired = 0;
+    Loop().modals.push_back(Modal{modal, cancel, what});
+    bool cancelled = false;
     while (!done()) {
         MSG msg;
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -211,16 +202,16 @@ void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::func
         // A program that lives in modal loops never reaches GetMessage's idle
         // point: free destroyed windows here too (only when no message is in flight).
         CollectGarbage();
-        if (Host().IsMemory()) {
-            if (RunIdleStep()) continue;
-            if (watchdogFired++ > 0) break;  // the cancel did not end it: give up rather than hang
-            ReportFailure("a modal loop became idle with no scripted step left: " + what);
+        if (IdleHook hook = Loop().idleHook) {
+            if (hook(IdlePoint{true, what, cancelled}) == IdleAnswer::Again) continue;
+            if (cancelled) break;  // the cancel did not end it: give up rather than hang
+            cancelled = true;
             if (cancel) cancel();
             continue;
         }
         WaitForInput();
     }
-    L().modals.pop_back();
+    Loop().modals.pop_back();
 }
 
 }  // namespace win
@@ -228,7 +219,7 @@ void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::func
 using namespace win;
 
 BOOL InitPlatform() {
-    if (L().host) return TRUE;
+    if (Loop().host) return TRUE;
     std::string why;
     std::unique_ptr<host::Host> h = host::CreateSdlHost(&why);
     if (!h) {
@@ -241,31 +232,31 @@ BOOL InitPlatform() {
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (hwnd && !Get(hwnd)) return FALSE;
-    L().posted.push_back(MSG{hwnd, msg, wp, lp, POINT{}});
+    Loop().posted.push_back(MSG{hwnd, msg, wp, lp, POINT{}});
     return TRUE;
 }
 
 void PostQuitMessage(int code) {
-    L().quit = true;
-    L().quitCode = code;
+    Loop().quit = true;
+    Loop().quitCode = code;
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
     if (!msg) return FALSE;
     InitPlatform();
-    if (TakeFrom(L().posted, msg, hwnd, min, max, remove)) return TRUE;
+    if (TakeFrom(Loop().posted, msg, hwnd, min, max, remove)) return TRUE;
     // Input is routed when it is taken, so capture changes made by the
     // previous message apply to the next event.
-    if (L().input.empty()) {
+    if (Loop().input.empty()) {
         host::Event ev;
-        while (L().input.empty() && Host().PollEvent(&ev)) RouteEvent(ev);
+        while (Loop().input.empty() && Host().PollEvent(&ev)) RouteEvent(ev);
     }
-    if (TakeFrom(L().input, msg, hwnd, min, max, remove)) return TRUE;
-    if (!L().posted.empty() && TakeFrom(L().posted, msg, hwnd, min, max, remove)) return TRUE;
+    if (TakeFrom(Loop().input, msg, hwnd, min, max, remove)) return TRUE;
+    if (!Loop().posted.empty() && TakeFrom(Loop().posted, msg, hwnd, min, max, remove)) return TRUE;
     if (DueTimer(msg, hwnd)) return TRUE;
-    if (L().quit) {
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(L().quitCode), 0, POINT{}};
-        if (remove & PM_REMOVE) L().quit = false;
+    if (Loop().quit) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(Loop().quitCode), 0, POINT{}};
+        if (remove & PM_REMOVE) Loop().quit = false;
         return TRUE;
     }
     if (AnythingToPaint()) PaintAll();
@@ -277,9 +268,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     for (;;) {
         if (PeekMessage(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
         CollectGarbage();
-        if (Host().IsMemory()) {
-            if (RunIdleStep()) continue;
-            ReportFailure("GetMessage became idle with no scripted step left");
+        if (IdleHook hook = Loop().idleHook) {
+            if (hook(IdlePoint{}) == IdleAnswer::Again) continue;
             *msg = MSG{nullptr, WM_QUIT, 0, 0, POINT{}};
             return FALSE;
         }
@@ -295,7 +285,7 @@ BOOL TranslateMessage(const MSG* msg) {
         if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ch = vk;
         else if (vk >= 'A' && vk <= 'Z' && ModifierDown(VK_CONTROL)) ch = vk - 'A' + 1;
         if (!ch) return FALSE;
-        L().posted.push_front(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->pt});
+        Loop().posted.push_front(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->pt});
         return TRUE;
     }
     if (msg->message == WM_SYSKEYDOWN && ModifierDown(VK_MENU)) {
@@ -304,7 +294,7 @@ BOOL TranslateMessage(const MSG* msg) {
         else if (vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 'a';
         else if (vk >= '0' && vk <= '9') ch = vk;
         if (!ch) return FALSE;
-        L().posted.push_front(MSG{msg->hwnd, WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam, msg->pt});
+        Loop().posted.push_front(MSG{msg->hwnd, WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam, msg->pt});
         return TRUE;
     }
     return FALSE;
@@ -318,19 +308,19 @@ LRESULT DispatchMessage(const MSG* msg) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void*) {
     if (!Get(hwnd)) return 0;
     std::uint32_t due = Host().Ticks() + std::max(1u, ms);
-    for (Timer& t : L().timers) {
+    for (Timer& t : Loop().timers) {
         if (t.hwnd == hwnd && t.id == id) {
             t.ms = std::max(1u, ms);
             t.due = due;
             return id;
         }
     }
-    L().timers.push_back(Timer{hwnd, id, std::max(1u, ms), due});
+    Loop().timers.push_back(Timer{hwnd, id, std::max(1u, ms), due});
     return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    auto n = std::erase_if(L().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto n = std::erase_if(Loop().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     return n ? TRUE : FALSE;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/window/internal.h"
+#include "platform/window/observer.h"
 
 namespace win {
 namespace {
@@ -11,6 +12,9 @@ namespace {
 constexpr int kMargin = 11;
 constexpr int kButtonW = 75, kButtonH = 23, kButtonGap = 6;
 constexpr int kIcon = 32;
+constexpr UINT kTextId = 0xFFFF;  // the static that shows the text
+
+MessageBoxListener* g_listener = nullptr;
 
 struct ButtonSpec {
     int id;
@@ -136,16 +140,22 @@ SIZE MeasureText(HFONT font, const std::string& text, int maxWidth) {
 
 }  // namespace
 
-std::vector<MessageBoxInfo>& MessageBoxLog() {
-    static std::vector<MessageBoxInfo> log;
-    return log;
-}
+void SetMessageBoxListener(MessageBoxListener* listener) { g_listener = listener; }
 
 bool IsMessageBox(HWND h) {
-    if (!h) return false;
-    for (const MessageBoxInfo& m : MessageBoxLog())
-        if (m.hwnd == h && m.result == 0) return true;
-    return false;
+    const Window* w = Get(h);
+    return w && w->kind == WindowKind::MessageBox;
+}
+
+bool IsMessageBoxWindow(HWND hwnd) { return IsMessageBox(hwnd); }
+
+std::string MessageBoxText(HWND hwnd) {
+    if (!IsMessageBox(hwnd)) return {};
+    // The icon has the same identifier (IDC_STATIC).
+    for (HWND c : Get(hwnd)->children)
+        if (const Window* w = Get(c); w && w->id == kTextId && (w->style & SS_TYPEMASK) != SS_ICON)
+            return GetWindowTextString(c);
+    return {};
 }
 
 }  // namespace win
@@ -188,19 +198,21 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
     RECT in = NonClientInsets(&probe);
     int cx = clientW + in.left + in.right, cy = clientH + in.top + in.bottom;
 
-    // Record the box before it exists, so the host classes it as a popup.
-    MessageBoxLog().push_back(MessageBoxInfo{nullptr, owner, text, caption, type, 0});
-    std::size_t index = MessageBoxLog().size() - 1;
+    if (g_listener) g_listener->Opening(owner, text, caption, type);
     SetPendingDialogData(std::move(data));
     HWND box = CreateWindowEx(ex, "#32770", caption.c_str(), style, 0, 0, cx, cy, ownerTop, nullptr, nullptr, nullptr);
-    MessageBoxLog()[index].hwnd = box;
+    if (g_listener) g_listener->Created(box);
     if (!box) {
         if (icon) DestroyIcon(icon);
         DeleteObject(font);
-        MessageBoxLog()[index].result = IDCANCEL;
+        if (g_listener) g_listener->Answered(box, IDCANCEL);
         return 0;
     }
-    if (Window* w = Get(box)) w->top->ownedIcon = icon;
+    // A message box from here on, before it is shown: the host classes it as a popup.
+    if (Window* w = Get(box)) {
+        w->kind = WindowKind::MessageBox;
+        w->top->ownedIcon = icon;
+    }
     if (icon) {
         HWND ic = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin, kIcon, kIcon, box,
                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_STATIC)), nullptr, nullptr);
@@ -208,7 +220,7 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
     }
     int textTop = kMargin + (bodyH - ts.cy) / 2;
     HWND st = CreateWindowEx(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop,
-                             ts.cx + 2, ts.cy, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0xFFFF)), nullptr, nullptr);
+                             ts.cx + 2, ts.cy, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kTextId)), nullptr, nullptr);
     Deliver(st, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     int bx = (clientW - rowW) / 2, by = clientH - kMargin - kButtonH;
     HWND firstButton = nullptr;
@@ -245,7 +257,7 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
     RunModalLoop(box, done, cancel, "message box \"" + text + "\"");
     done();
     if (result == 0) result = EscapeResult(type) ? EscapeResult(type) : IDNO;
-    MessageBoxLog()[index].result = result;
+    if (g_listener) g_listener->Answered(box, result);
     if (disabledOwner && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
     DestroyWindow(box);
     DeleteObject(font);

@@ -8,13 +8,6 @@ namespace {
 
 WindowObserver* g_observer = nullptr;
 
-const MessageBoxInfo* OpenBox(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    for (const MessageBoxInfo& m : MessageBoxLog())
-        if (m.hwnd == hwnd && m.result == 0) return &m;
-    return nullptr;
-}
-
 }  // namespace
 
 void SetWindowObserver(WindowObserver* observer) { g_observer = observer; }
@@ -25,13 +18,6 @@ std::vector<HWND> TopLevelWindows() {
     for (HWND h : TopLevels())
         if (Get(h)) r.push_back(h);
     return r;
-}
-
-bool IsMessageBoxWindow(HWND hwnd) { return OpenBox(hwnd) != nullptr; }
-
-std::string MessageBoxText(HWND hwnd) {
-    const MessageBoxInfo* m = OpenBox(hwnd);
-    return m ? m->text : std::string();
 }
 
 int ScreenScale() {

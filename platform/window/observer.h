@@ -39,10 +39,29 @@ public:
 void SetWindowObserver(WindowObserver* observer);
 WindowObserver* GetWindowObserver();
 
+// Told of each message box MessageBox shows (tests keep their log here).
+// The calls for one box come in this order, Opening and Created together
+// with no other box's between them.
+class MessageBoxListener {
+public:
+    virtual ~MessageBoxListener() = default;
+
+    // MessageBox was called; the box does not exist yet.
+    virtual void Opening(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+    // The box's window, or null when it could not be made.
+    virtual void Created(HWND box) = 0;
+    // The answer MessageBox returns, before the box is destroyed (IDCANCEL
+    // with a null box that could not be made).
+    virtual void Answered(HWND box, int result) = 0;
+};
+
+// One listener at a time; null removes it. It must outlive its registration.
+void SetMessageBoxListener(MessageBoxListener* listener);
+
 // --- Facts for an observer ----------------------------------------------------
 // Every top-level window, topmost first.
 std::vector<HWND> TopLevelWindows();
-// True for a window made by MessageBox while it is open.
+// True for a window made by MessageBox, until it is destroyed.
 bool IsMessageBoxWindow(HWND hwnd);
 // The text given to MessageBox for that box ("" for other windows).
 std::string MessageBoxText(HWND hwnd);

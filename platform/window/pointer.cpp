@@ -158,7 +158,7 @@ void RoutePointer(const host::Event& ev) {
         if (down) BringForward(LastEnabledPopup(top->handle));
         return;
     }
-    if (down && !top->top->active && !ClassIs(top, WC_POPUPMENU)) ActivateTopLevel(top->handle, false);
+    if (down && !top->top->active && top->kind != WindowKind::Menu) ActivateTopLevel(top->handle, false);
     if (!(top = Get(top->handle))) return;
     POINT wpt{pt.x - top->rect.left, pt.y - top->rect.top};
     int ht = FrameHitTest(top, wpt);

@@ -353,6 +353,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     g_openMenu = &popup;
     popup.hwnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_POPUPMENU, "", WS_POPUP, x, y, size.cx,
                                 size.cy, owner, nullptr, nullptr, nullptr);
+    if (Window* w = Get(popup.hwnd)) w->kind = WindowKind::Menu;
     if (popup.hwnd) {
         Deliver(owner, WM_ENTERMENULOOP, 0, 0);
         ShowWindow(popup.hwnd, SW_SHOWNA);

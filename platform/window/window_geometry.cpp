@@ -13,7 +13,7 @@ void NotifyVisibility(HWND hwnd) {
 }
 
 host::SurfaceKind KindOf(Window* w) {
-    if (ClassIs(w, WC_POPUPMENU)) return host::SurfaceKind::Menu;
+    if (w->kind == WindowKind::Menu) return host::SurfaceKind::Menu;
     if (IsMessageBox(w->handle)) return host::SurfaceKind::Popup;
     HWND main = GetMainWindow();
     if (main == w->handle || (!main && !w->owner)) return host::SurfaceKind::Main;
@@ -46,7 +46,7 @@ void PassActivationOn(Window* hidden) {
     if (!next) {
         for (HWND t : TopLevels()) {
             Window* c = Get(t);
-            if (c && t != hwnd && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && !ClassIs(c, WC_POPUPMENU)) {
+            if (c && t != hwnd && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && c->kind != WindowKind::Menu) {
                 next = t;
                 break;
             }
@@ -66,7 +66,7 @@ void ShowTopLevel(HWND hwnd, int cmd) {
     BringTopLevelToFront(hwnd);
     w->top->frameDirty = true;
     InvalidateWindow(w, nullptr, true, true);
-    const bool activate = cmd != SW_SHOWNA && !ClassIs(w, WC_POPUPMENU) && !(w->style & WS_DISABLED);
+    const bool activate = cmd != SW_SHOWNA && w->kind != WindowKind::Menu && !(w->style & WS_DISABLED);
     PaintNow(w);
     if (!(w = Get(hwnd))) return;
     PresentAll();

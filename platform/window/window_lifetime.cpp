@@ -99,7 +99,7 @@ void FreeTree(HWND h) {
     Deliver(h, WM_NCDESTROY, 0, 0);
     w = Get(h);
     if (!w) return;
-    DropTimers(h);
+    DropQueuedFor(h);
     if (w->dlg) ReleaseDialogResources(*w->dlg);
     if (w->top) ReleaseTopLevel(w);
     auto& tree = Tree();

@@ -49,55 +49,23 @@ struct Shot {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public XSession {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo", "import", "convert"})
-            if (!Have(tool)) GTEST_SKIP() << tool << " is not installed: end-to-end tests skipped";
-        m_x = std::make_unique<XServer>();
-        ASSERT_FALSE(m_x->Display().empty()) << "Xvfb did not start";
-        char pattern[] = "/tmp/quorvane-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_home = pattern;
+        OpenSession({"Xvfb", "xdotool", "xdpyinfo", "import", "convert"}, "quorvane-e2e");
+        if (IsSkipped() || HasFatalFailure()) return;
         RegisterProgramResources();
     }
-    void TearDown() override {
-        m_program.reset();
-        m_x.reset();
-        std::error_code ignored;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ignored);
-    }
-
-    std::string X(const std::string& args, int* status = nullptr) {
-        return Shell("DISPLAY=" + m_x->Display() + " " + args, status);
-    }
-    std::string Xdotool(const std::string& args) { return X("timeout 10 xdotool " + args); }
 
     // Starts the program and waits for its window.
     std::string Start() {
         m_program = std::make_unique<Child>(
             std::vector<std::string>{QUORVANE_PROGRAM, "--ignored", "argument"},
-            std::map<std::string, std::string>{{"DISPLAY", m_x->Display()},
-                                               {"HOME", m_home},
-                                               {"XDG_CONFIG_HOME", m_home + "/config"},
-                                               {"LSAN_OPTIONS", "suppressions=" QUORVANE_LSAN_SUPPRESSIONS}},
-            -1, m_home + "/stderr.log");
+            ProgramEnv({{"LSAN_OPTIONS", "suppressions=" QUORVANE_LSAN_SUPPRESSIONS}}), -1,
+            m_home + "/stderr.log");
         EXPECT_TRUE(m_program->Started());
         std::string window = FindWindow(kTitle);
         return window;
-    }
-    std::string FindWindow(const std::string& title) {
-        std::istringstream ids(Xdotool("search --sync --onlyvisible --name '^" + title + "$'"));
-        std::string id;
-        ids >> id;
-        return id;
-    }
-    // The window with that title if it is there now.
-    std::string FindWindowNow(const std::string& title) {
-        std::istringstream ids(Xdotool("search --onlyvisible --name '^" + title + "$'"));
-        std::string id;
-        ids >> id;
-        return id;
     }
     // A run that ends badly shows what the program wrote to its error output.
     std::optional<int> WaitExit() {
@@ -110,9 +78,6 @@ protected:
         return code;
     }
 
-    Geometry GeometryOf(const std::string& window) {
-        return ParseGeometry(Xdotool("getwindowgeometry --shell " + window));
-    }
     // The screen position of the calculator's client origin: our own frame is
     // as wide on the left, right and bottom, and the caption adds to the top.
     void LocateClient(const std::string& window) {
@@ -201,9 +166,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::unique_ptr<XServer> m_x;
-    std::unique_ptr<Child> m_program;
-    std::string m_home;
     Point m_client;
     Geometry m_window;
 };

@@ -1,8 +1,10 @@
-// Helpers shared by the end-to-end tests: shell commands, child processes
-// and an X server of the test's own on a free display.
+// Helpers shared by the end-to-end tests: shell commands, child processes,
+// an X server of the test's own on a free display, and the fixture that
+// starts the program there with a temporary home.
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -11,6 +13,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -172,5 +176,63 @@ inline Geometry ParseGeometry(const std::string& shellOutput) {
     }
     return g;
 }
+
+// A test with an X server and a temporary home of its own; the program it
+// starts there goes first in teardown, then the server, then the home.
+class XSession : public ::testing::Test {
+protected:
+    // Skips the test unless every tool is installed, then starts Xvfb with
+    // `screen` and `extra` arguments and makes a home under /tmp named after
+    // `prefix`. A derived SetUp returns when IsSkipped() or HasFatalFailure().
+    void OpenSession(std::initializer_list<const char*> tools, const std::string& prefix,
+                     const std::string& screen = "1024x768x24", std::vector<std::string> extra = {}) {
+        for (const char* tool : tools)
+            if (!Have(tool)) GTEST_SKIP() << tool << " is not installed: end-to-end test skipped";
+        m_x = std::make_unique<XServer>(screen, std::move(extra));
+        ASSERT_FALSE(m_x->Display().empty()) << "Xvfb did not start";
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_home = pattern;
+    }
+    void TearDown() override {
+        m_program.reset();
+        m_x.reset();
+        std::error_code ignored;
+        if (!m_home.empty()) std::filesystem::remove_all(m_home, ignored);
+    }
+
+    const std::string& Display() const { return m_x->Display(); }
+    std::string X(const std::string& args, int* status = nullptr) {
+        return Shell("DISPLAY=" + Display() + " " + args, status);
+    }
+    std::string Xdotool(const std::string& args) { return X("timeout 10 xdotool " + args); }
+
+    // The program's environment on this display with this home, plus `more`.
+    std::map<std::string, std::string> ProgramEnv(std::map<std::string, std::string> more = {}) const {
+        more.emplace("DISPLAY", m_x->Display());
+        more.emplace("HOME", m_home);
+        more.emplace("XDG_CONFIG_HOME", m_home + "/config");
+        return more;
+    }
+    // The id of the first visible window titled exactly `title`, waiting for it.
+    std::string FindWindow(const std::string& title) { return Search("--sync --onlyvisible", title); }
+    // The window with that title if it is there now.
+    std::string FindWindowNow(const std::string& title) { return Search("--onlyvisible", title); }
+    Geometry GeometryOf(const std::string& window) {
+        return ParseGeometry(Xdotool("getwindowgeometry --shell " + window));
+    }
+
+    std::unique_ptr<XServer> m_x;
+    std::unique_ptr<Child> m_program;
+    std::string m_home;
+
+private:
+    std::string Search(const std::string& options, const std::string& title) {
+        std::istringstream ids(Xdotool("search " + options + " --name '^" + title + "$'"));
+        std::string id;
+        ids >> id;
+        return id;
+    }
+};
 
 }  // namespace e2e

@@ -4,22 +4,11 @@
 // a click lands on the same control at both scales. Without GDK_SCALE the
 // desktop's Xft.dpi sets the scale. Skips itself when Xvfb, xdotool, xprop or
 // ImageMagick is missing; screenshots stay in the build's artifacts folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +19,6 @@ namespace {
 
 using e2e::Child;
 using e2e::Geometry;
-using e2e::ParseGeometry;
-using e2e::Have;
 using e2e::Shell;
 
 using namespace std::chrono_literals;
@@ -42,59 +29,29 @@ const std::string kTitle = "Quorvane V1.0.2";
 // the 22-pixel caption.
 constexpr int kRadio74X = 3 + 142 + 31, kRadio74Y = 22 + 71 + 9;
 
-class HiDpi : public ::testing::Test {
+class HiDpi : public e2e::XSession {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "convert", "compare"})
-            if (!Have(tool)) GTEST_SKIP() << tool << " is not installed: end-to-end test skipped";
         // Room for the calculator at scale 2 (986x898); no reset between
         // clients, so resources set on the root window stay.
-        m_server = std::make_unique<e2e::XServer>("2048x1536x24", std::vector<std::string>{"-noreset"});
-        m_display = m_server->Display();
-        ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
-
-        char pattern[] = "/tmp/quorvane-hidpi-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_home = pattern;
+        OpenSession({"Xvfb", "xdotool", "xprop", "import", "convert", "compare"}, "quorvane-hidpi", "2048x1536x24",
+                    {"-noreset"});
+        if (IsSkipped() || HasFatalFailure()) return;
         m_artifacts = std::string(QUORVANE_ARTIFACTS) + "/hidpi";
         std::filesystem::create_directories(m_artifacts);
         // The pointer starts in the middle of the screen, over the window.
         Xdotool("mousemove 0 0");
     }
-    void TearDown() override {
-        m_program.reset();
-        m_server.reset();
-        std::error_code ignored;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ignored);
-    }
-
-    std::string X(const std::string& args, int* status = nullptr) {
-        return Shell("DISPLAY=" + m_display + " " + args, status);
-    }
-    std::string Xdotool(const std::string& args) { return X("timeout 10 xdotool " + args); }
-
     // Starts the program with GDK_SCALE=`scale` (0: empty, so the desktop's
     // DPI decides) and returns its window id.
     std::string Start(int scale) {
         m_program.reset();
         m_program = std::make_unique<Child>(std::vector<std::string>{QUORVANE_PROGRAM},
-                                            std::map<std::string, std::string>{
-                                                {"DISPLAY", m_display},
-                                                {"HOME", m_home},
-                                                {"XDG_CONFIG_HOME", m_home + "/config"},
-                                                {"GDK_SCALE", scale ? std::to_string(scale) : ""},
-                                            });
+                                            ProgramEnv({{"GDK_SCALE", scale ? std::to_string(scale) : ""}}));
         EXPECT_TRUE(m_program->Started());
-        std::istringstream ids(Xdotool("search --sync --onlyvisible --name '^" + kTitle + "$'"));
-        std::string id;
-        ids >> id;
-        return id;
+        return FindWindow(kTitle);
     }
     void Stop() { m_program.reset(); }
-
-    Geometry GeometryOf(const std::string& window) {
-        return ParseGeometry(Xdotool("getwindowgeometry --shell " + window));
-    }
 
     // The window's pixels once two screenshots in a row agree (painting is
     // done), saved as <name>.png; returns the path.
@@ -129,10 +86,6 @@ protected:
         Xdotool("mousemove 0 0");
     }
 
-    std::unique_ptr<e2e::XServer> m_server;
-    std::unique_ptr<Child> m_program;
-    std::string m_display;
-    std::string m_home;
     std::string m_artifacts;
 };
 

@@ -336,4 +336,26 @@ TEST_F(DialogTest, AModalLoopLeftWithoutScriptFailsTheTestInsteadOfHanging) {
     test::Reset();  // forget the recorded failure
 }
 
+// The watchdog answers a message box as Escape would, and Yes/No, which
+// Escape cannot answer, with No; GetMessage gives up as if WM_QUIT had come.
+TEST_F(DialogTest, TheWatchdogAnswersEachIdleLoopOnceAndGivesUp) {
+    static const std::pair<UINT, int> boxes[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}};
+    static int answer = 0;
+    for (const auto& [type, expected] : boxes) {
+        SCOPED_TRACE(type);
+        static UINT boxType;
+        boxType = type;
+        EXPECT_NONFATAL_FAILURE(answer = MessageBox(nullptr, "Sure?", "Box", boxType),
+                                "a modal loop became idle with no scripted step left: message box \"Sure?\"");
+        EXPECT_EQ(answer, expected);
+    }
+    static MSG msg;
+    static BOOL got = TRUE;
+    EXPECT_NONFATAL_FAILURE(got = GetMessage(&msg, nullptr, 0, 0), "GetMessage became idle with no scripted step left");
+    EXPECT_FALSE(got);
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_EQ(test::Failures().size(), 4u);
+    test::Reset();
+}
+
 }  // namespace
