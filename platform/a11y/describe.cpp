@@ -12,7 +12,7 @@ namespace {
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
 bool IsTextStatic(HWND hwnd) {
-    if (GetClassNameOf(hwnd) != "STATIC") return false;
+    if (GetClassNameOf(hwnd) != WC_STATIC) return false;
     switch (Style(hwnd) & SS_TYPEMASK) {
         case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_SIMPLE: case SS_LEFTNOWORDWRAP: return true;
         default: return false;
@@ -62,7 +62,7 @@ std::string RowNeighbour(HWND ctl, const std::vector<HWND>& siblings, bool leftw
     std::sort(side.begin(), side.end());
     for (const auto& [distance, s] : side) {
         if (IsNamingLabel(s)) return LabelText(s);
-        if (GetClassNameOf(s) != "STATIC") break;
+        if (GetClassNameOf(s) != WC_STATIC) break;
     }
     return {};
 }
@@ -89,9 +89,9 @@ Kind KindOf(HWND hwnd) {
     if (!GetAncestor(hwnd, GA_PARENT)) {
         if (cls == WC_POPUPMENU) return Kind::Menu;
         if (win::IsMessageBoxWindow(hwnd)) return Kind::Alert;
-        return cls == "#32770" ? Kind::Dialog : Kind::Frame;
+        return cls == WC_DIALOG ? Kind::Dialog : Kind::Frame;
     }
-    if (cls == "BUTTON") {
+    if (cls == WC_BUTTON) {
         switch (style & BS_TYPEMASK) {
             case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: return Kind::CheckBox;
             case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return Kind::RadioButton;
@@ -99,8 +99,8 @@ Kind KindOf(HWND hwnd) {
             default: return Kind::PushButton;
         }
     }
-    if (cls == "EDIT") return Kind::Edit;
-    if (cls == "STATIC") {
+    if (cls == WC_EDIT) return Kind::Edit;
+    if (cls == WC_STATIC) {
         if (IsTextStatic(hwnd)) return Kind::Label;
         const DWORD type = style & SS_TYPEMASK;
         return (type == SS_BITMAP || type == SS_ICON) ? Kind::Image : Kind::None;

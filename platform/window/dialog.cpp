@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/draw/dc_scope.h"
 #include "platform/draw/gdi.h"
 #include "platform/resources/resources.h"
 #include "platform/window/internal.h"
@@ -23,21 +24,22 @@ BaseUnits MeasureBaseUnits(HFONT font, const std::string& face) {
     BaseUnits b;
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return b;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    SIZE s{};
-    TEXTMETRIC tm;
-    if (GetTextExtentPoint32(dc, kLetters, 52, &s) && s.cx > 0) {
-        double avg = s.cx / 52.0;
-        // Where the MS Sans Serif face is missing its stand-in is wider; the
-        // unrounded average keeps the template's labels inside their boxes.
-        std::string f = face;
-        for (char& ch : f) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        bool missingFace = f == "ms sans serif" && access("/usr/share/wine/fonts/ms_sans_serif.ttf", R_OK) != 0;
-        b.x = missingFace ? avg : std::round(avg);
+    {
+        draw::SelectScope selected(dc, font);
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        SIZE s{};
+        TEXTMETRIC tm;
+        if (GetTextExtentPoint32(dc, kLetters, 52, &s) && s.cx > 0) {
+            double avg = s.cx / 52.0;
+            // Where the MS Sans Serif face is missing its stand-in is wider; the
+            // unrounded average keeps the template's labels inside their boxes.
+            std::string f = face;
+            for (char& ch : f) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            bool missingFace = f == "ms sans serif" && access("/usr/share/wine/fonts/ms_sans_serif.ttf", R_OK) != 0;
+            b.x = missingFace ? avg : std::round(avg);
+        }
+        if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) b.y = tm.tmHeight;
     }
-    if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) b.y = tm.tmHeight;
-    if (old) SelectObject(dc, old);
     DeleteDC(dc);
     return b;
 }

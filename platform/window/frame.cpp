@@ -1,5 +1,6 @@
 // The classic frame of top-level windows, drawn by the layer: raised dialog
 // edge, caption bar with small icon, title and close box.
+#include "platform/draw/dc_scope.h"
 #include "platform/draw/surface_dc.h"
 #include "platform/window/internal.h"
 
@@ -65,13 +66,12 @@ void DrawCaption(HDC hdc, Window* w) {
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
         w->top->captionFont = CreateFontIndirect(&lf);
     }
-    HGDIOBJ oldFont = w->top->captionFont ? SelectObject(hdc, w->top->captionFont) : nullptr;
+    draw::SelectScope font(hdc, w->top->captionFont);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     int textRight = (w->style & WS_SYSMENU) ? CloseBoxRect(w).left - 2 : cap.right - 2;
     RECT tr{textLeft, cap.top, textRight, cap.bottom};
     DrawText(hdc, w->text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if (oldFont) SelectObject(hdc, oldFont);
 }
 
 }  // namespace

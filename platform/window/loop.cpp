@@ -21,12 +21,6 @@ struct Timer {
     std::uint32_t due;
 };
 
-struct Modal {
-    HWND hwnd;
-    std::function<void()> cancel;
-    std::string what;
-};
-
 struct LoopState {
     std::unique_ptr<host::Host> host;
     bool registered = false;
@@ -35,7 +29,7 @@ struct LoopState {
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
-    std::vector<Modal> modals;
+    std::vector<HWND> modals;  // the windows of the modal loops running, innermost last
     IdleHook idleHook;
 };
 
@@ -185,7 +179,7 @@ void PumpPending() {
 
 void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what) {
-    Loop().modals.push_back(Modal{modal, cancel, what});
+    Loop().modals.push_back(modal);
     bool cancelled = false;
     while (!done()) {
         MSG msg;

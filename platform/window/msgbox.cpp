@@ -2,6 +2,7 @@
 // wrapped, and real push buttons.
 #include <cstring>
 
+#include "platform/draw/dc_scope.h"
 #include "platform/draw/gdi.h"
 #include "platform/window/internal.h"
 #include "platform/window/observer.h"
@@ -57,17 +58,8 @@ INT_PTR BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
     return TRUE;
 }
 
-// Draws one of the classic message-box icons on the button face.
-HICON MakeIcon(UINT kind) {
-    if (!kind) return nullptr;
-    HBITMAP bmp = CreateBitmap32(kIcon, kIcon, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!bmp || !dc) {
-        if (bmp) DeleteObject(bmp);
-        if (dc) DeleteDC(dc);
-        return nullptr;
-    }
-    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+// Paints the icon of `kind` into the kIcon x kIcon bitmap selected into `dc`.
+void DrawIcon(HDC dc, UINT kind) {
     RECT all{0, 0, kIcon, kIcon};
     FillSolidRect(dc, &all, GetSysColor(COLOR_BTNFACE));
     COLORREF fill = RGB(255, 255, 255), outline = RGB(0, 0, 0), glyph = RGB(0, 0, 255);
@@ -81,42 +73,57 @@ HICON MakeIcon(UINT kind) {
     }
     HBRUSH brush = CreateSolidBrush(fill);
     HPEN pen = CreatePen(PS_SOLID, 1, outline);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    if (triangle) {
-        // Row by row: a yellow triangle with a black outline.
-        for (int y = 1; y < 31; ++y) {
-            int half = (y * 15) / 30;
-            RECT row{16 - half - 1, y, 16 + half + 1, y + 1};
-            FillSolidRect(dc, &row, outline);
-            RECT in{16 - half, y, 16 + half, y + 1};
-            if (y < 30) FillSolidRect(dc, &in, fill);
-        }
-    } else {
-        Ellipse(dc, 1, 1, 31, 31);
-    }
-    if (text) {
-        HFONT font = CreateFont(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Liberation Serif");
-        HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, glyph);
-        RECT tr{0, triangle ? 6 : 1, kIcon, kIcon};
-        DrawText(dc, text, -1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-        if (oldFont) SelectObject(dc, oldFont);
-        if (font) DeleteObject(font);
-    } else {
-        // A white cross, three pixels thick.
-        for (int i = 9; i < 23; ++i)
-            for (int t = -1; t <= 1; ++t) {
-                SetPixel(dc, i + t, i, glyph);
-                SetPixel(dc, 31 - i + t, i, glyph);
+    {
+        draw::SelectScope brushScope(dc, brush), penScope(dc, pen);
+        if (triangle) {
+            // Row by row: a yellow triangle with a black outline.
+            for (int y = 1; y < 31; ++y) {
+                int half = (y * 15) / 30;
+                RECT row{16 - half - 1, y, 16 + half + 1, y + 1};
+                FillSolidRect(dc, &row, outline);
+                RECT in{16 - half, y, 16 + half, y + 1};
+                if (y < 30) FillSolidRect(dc, &in, fill);
             }
+        } else {
+            Ellipse(dc, 1, 1, 31, 31);
+        }
+        if (text) {
+            HFONT font = CreateFont(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Liberation Serif");
+            {
+                draw::SelectScope fontScope(dc, font);
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, glyph);
+                RECT tr{0, triangle ? 6 : 1, kIcon, kIcon};
+                DrawText(dc, text, -1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+            }
+            if (font) DeleteObject(font);
+        } else {
+            // A white cross, three pixels thick.
+            for (int i = 9; i < 23; ++i)
+                for (int t = -1; t <= 1; ++t) {
+                    SetPixel(dc, i + t, i, glyph);
+                    SetPixel(dc, 31 - i + t, i, glyph);
+                }
+        }
     }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
     DeleteObject(pen);
     DeleteObject(brush);
-    SelectObject(dc, oldBmp);
+}
+
+// Draws one of the classic message-box icons on the button face.
+HICON MakeIcon(UINT kind) {
+    if (!kind) return nullptr;
+    HBITMAP bmp = CreateBitmap32(kIcon, kIcon, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!bmp || !dc) {
+        if (bmp) DeleteObject(bmp);
+        if (dc) DeleteDC(dc);
+        return nullptr;
+    }
+    {
+        draw::SelectScope bitmap(dc, bmp);
+        DrawIcon(dc, kind);
+    }
     DeleteDC(dc);
     int bw = 0, bh = 0;
     std::uint32_t* px = BitmapPixels(bmp, &bw, &bh);
@@ -130,10 +137,11 @@ HICON MakeIcon(UINT kind) {
 SIZE MeasureText(HFONT font, const std::string& text, int maxWidth) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return SIZE{100, 13};
-    HGDIOBJ old = SelectObject(dc, font);
     RECT r{0, 0, maxWidth, 0};
-    DrawText(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, old);
+    {
+        draw::SelectScope selected(dc, font);
+        DrawText(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    }
     DeleteDC(dc);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
@@ -200,7 +208,7 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
 
     if (g_listener) g_listener->Opening(owner, text, caption, type);
     SetPendingDialogData(std::move(data));
-    HWND box = CreateWindowEx(ex, "#32770", caption.c_str(), style, 0, 0, cx, cy, ownerTop, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowEx(ex, WC_DIALOG, caption.c_str(), style, 0, 0, cx, cy, ownerTop, nullptr, nullptr, nullptr);
     if (g_listener) g_listener->Created(box);
     if (!box) {
         if (icon) DestroyIcon(icon);
@@ -214,19 +222,19 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
         w->top->ownedIcon = icon;
     }
     if (icon) {
-        HWND ic = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin, kIcon, kIcon, box,
+        HWND ic = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin, kIcon, kIcon, box,
                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_STATIC)), nullptr, nullptr);
         Deliver(ic, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     }
     int textTop = kMargin + (bodyH - ts.cy) / 2;
-    HWND st = CreateWindowEx(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop,
+    HWND st = CreateWindowEx(0, WC_STATIC, text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop,
                              ts.cx + 2, ts.cy, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kTextId)), nullptr, nullptr);
     Deliver(st, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     int bx = (clientW - rowW) / 2, by = clientH - kMargin - kButtonH;
     HWND firstButton = nullptr;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? (WS_GROUP | BS_DEFPUSHBUTTON) : BS_PUSHBUTTON);
-        HWND b = CreateWindowEx(0, "BUTTON", buttons[i].text, bs, bx, by, kButtonW, kButtonH, box,
+        HWND b = CreateWindowEx(0, WC_BUTTON, buttons[i].text, bs, bx, by, kButtonW, kButtonH, box,
                                 reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(buttons[i].id)), nullptr, nullptr);
         Deliver(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (!firstButton) firstButton = b;

@@ -2,7 +2,9 @@
 // object and runs a modal loop until an item is chosen or the menu is
 // dismissed. The system menu opens through it too.
 #include <cctype>
+#include <optional>
 
+#include "platform/draw/dc_scope.h"
 #include "platform/draw/gdi.h"
 #include "platform/window/menu_items.h"
 #include "platform/window/observer.h"
@@ -165,14 +167,13 @@ void PaintMenu(HWND h, Popup* p) {
     FillSolidRect(hdc, &rc, GetSysColor(COLOR_MENU));
     Draw3dRect(hdc, 0, 0, rc.right, rc.bottom, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
     Draw3dRect(hdc, 1, 1, rc.right - 2, rc.bottom - 2, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-    HGDIOBJ oldFont = p->font ? SelectObject(hdc, p->font) : nullptr;
+    draw::SelectScope font(hdc, p->font);
     SetBkMode(hdc, TRANSPARENT);
     for (std::size_t i = 0; m && i < m->items.size(); ++i) {
         const MenuItem& it = m->items[i];
         if (it.flags & MF_SEPARATOR) PaintSeparator(hdc, p->rects[i]);
         else PaintItem(hdc, it, p->rects[i], static_cast<int>(i) == p->hot);
     }
-    if (oldFont) SelectObject(hdc, oldFont);
     EndPaint(h, &ps);
 }
 
@@ -235,7 +236,8 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 SIZE Layout(Popup* p) {
     Menu* m = MenuOf(p->menu);
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = (dc && p->font) ? SelectObject(dc, p->font) : nullptr;
+    std::optional<draw::SelectScope> font;
+    if (dc) font.emplace(dc, p->font);
     int widest = 60, accelWidest = 0, y = kBorder;
     p->rects.clear();
     for (const MenuItem& it : m->items) {
@@ -254,7 +256,7 @@ SIZE Layout(Popup* p) {
         widest = std::max(widest, static_cast<int>(s.cx));
         accelWidest = std::max(accelWidest, static_cast<int>(a.cx));
     }
-    if (old) SelectObject(dc, old);
+    font.reset();
     if (dc) DeleteDC(dc);
     int width = kBorder * 2 + kTextLeft + widest + (accelWidest ? 16 + accelWidest : 0) + kTextRight;
     for (RECT& r : p->rects) r.right = width - kBorder;
