@@ -78,7 +78,7 @@ IdleAnswer OnIdle(const IdlePoint& at) {
 }
 
 void InstallMemoryHost() {
-    SetHostForTests(host::CreateMemoryHost());
+    InstallHost(host::CreateMemoryHost());
     SetIdleHook(OnIdle);
     SetMessageBoxListener(&D().boxes);
 }

@@ -112,7 +112,9 @@ void SendIconToHost(Window* top);  // def_window_proc.cpp: the big icon, else th
 // --- Host and loop (loop.cpp) ---------------------------------------------------
 host::Host& Host();
 host::Host* HostIfAny();
-void SetHostForTests(std::unique_ptr<host::Host> h);
+// Shows windows through `h` from now on; InitPlatform installs the SDL host
+// unless a host was installed before.
+void InstallHost(std::unique_ptr<host::Host> h);
 // Runs a modal loop until `done()`; `cancel` ends it when the idle hook gives up.
 void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what);

@@ -46,13 +46,6 @@ void RegisterBuiltinClasses() {
     RegisterStandardControls();
 }
 
-void InstallHost(std::unique_ptr<host::Host> h) {
-    Loop().host = std::move(h);
-    SIZE s = Loop().host->ScreenSize();
-    ::SetScreenSize(s.cx, s.cy);
-    RegisterBuiltinClasses();
-}
-
 bool Matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
     if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
     if (min == 0 && max == 0) return true;
@@ -107,6 +100,13 @@ void WaitForInput() {
 
 }  // namespace
 
+void InstallHost(std::unique_ptr<host::Host> h) {
+    Loop().host = std::move(h);
+    SIZE s = Loop().host->ScreenSize();
+    ::SetScreenSize(s.cx, s.cy);
+    RegisterBuiltinClasses();
+}
+
 host::Host& Host() {
     // A window operation before start-up opened the display: there is no
     // display to fall back on, and InitPlatform has said why.
@@ -115,8 +115,6 @@ host::Host& Host() {
 }
 
 host::Host* HostIfAny() { return Loop().host.get(); }
-
-void SetHostForTests(std::unique_ptr<host::Host> h) { InstallHost(std::move(h)); }
 
 int ModalDepth() { return static_cast<int>(Loop().modals.size()); }
 

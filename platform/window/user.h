@@ -328,7 +328,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // --- Beyond the classic interface -------------------------------------------
 // Opens the display once (X11 or Wayland, through SDL). Without one it says
 // why in one line on standard error and returns false; there is no fallback
-// (tests install the in-memory host themselves, before any window exists).
+// (a host installed before, as tests do, is kept).
 // Called implicitly by the first window operation.
 BOOL InitPlatform();
 // The application's main window: the owner of dialogs created without a
