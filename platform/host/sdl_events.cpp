@@ -130,6 +130,12 @@ bool SdlHost::TranslateGrabbed(const x11::Native& n, Event* ev) {
 bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
     const x11::Native n = x11::Read(e);
     if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
+    if (n.kind == x11::Native::Kind::Released) {
+        Surface* s = Live(moving_);
+        if (s && s->xid == n.window && n.button == 1) x11::CancelMove(s->window);
+        moving_ = 0;
+        return false;
+    }
     if (n.kind == x11::Native::Kind::SizeState) {
         for (auto& [id, s] : surfaces_)
             if (s->xid == n.window && !s->gone) x11::DropSizeStates(s->window);
@@ -178,6 +184,8 @@ bool SdlHost::Translate(const SDL_Event& e, Event* ev) {
         ev->buttons = Buttons(e.motion.state);
         return true;
     case SDL_MOUSEBUTTONDOWN:
+        moving_ = 0;  // a press SDL reports is no caption press; the window manager took the last one's move
+        return TranslateMouseButton(e, ev);
     case SDL_MOUSEBUTTONUP: return TranslateMouseButton(e, ev);
     case SDL_MOUSEWHEEL: return TranslateWheel(e, ev);
     case SDL_KEYDOWN:
@@ -256,6 +264,7 @@ bool SdlHost::TranslateWindowEvent(const SDL_Event& e, Event* ev) {
         }
         return true;
     case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
+    case SDL_WINDOWEVENT_HIT_TEST: moving_ = ev->surface; return false;
     case SDL_WINDOWEVENT_ENTER:
         if (menuOpen_) RegrabForMenu();
         return false;

@@ -28,8 +28,9 @@ inline void OfferFixedSize(SDL_Window*, bool) {}
 inline bool GrabPointer(SDL_Window*) { return false; }
 inline void UngrabPointer(SDL_Window*) {}
 inline bool DropSizeStates(SDL_Window*) { return false; }
+inline void CancelMove(SDL_Window*) {}
 struct Native {
-    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released } kind = Kind::Other;
     XId window = 0;
     int rootX = 0, rootY = 0;
     int button = 0;
@@ -149,6 +150,7 @@ private:
     std::vector<SDL_Window*> lost_;  // windows destroyed by other clients, never handed to SDL again
     SurfaceId menu_ = 0;       // the shown menu, which holds the pointer grab
     bool menuOpen_ = false;
+    SurfaceId moving_ = 0;     // the caption was pressed and SDL asked the window manager to move it
     bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
     unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
 };

@@ -138,6 +138,21 @@ void UngrabPointer(SDL_Window* w) {
     XFlush(n.display);
 }
 
+void CancelMove(SDL_Window* w) {
+    const Native11 n = Of(w);
+    if (!n.display) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = n.window;
+    e.xclient.message_type = AtomOf(n.display, "_NET_WM_MOVERESIZE");
+    e.xclient.format = 32;
+    e.xclient.data.l[2] = 11;  // _NET_WM_MOVERESIZE_CANCEL
+    e.xclient.data.l[3] = 1;   // the left button
+    e.xclient.data.l[4] = 1;   // asked by an application
+    XSendEvent(n.display, DefaultRootWindow(n.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(n.display);
+}
+
 bool DropSizeStates(SDL_Window* w) {
     const Native11 n = Of(w);
     if (!n.display) return false;
@@ -156,7 +171,16 @@ Native Read(const SDL_Event& e) {
     switch (x.type) {
     case ButtonPress:
     case ButtonRelease:
-        if (x.xbutton.window != x.xbutton.root) break;  // SDL reports those on its windows
+        if (x.xbutton.window != x.xbutton.root) {
+            // SDL reports those on its windows, but not a release that ends
+            // no press of its own (the press that started a caption move).
+            if (x.type == ButtonRelease) {
+                r.kind = Native::Kind::Released;
+                r.window = x.xbutton.window;
+                r.button = static_cast<int>(x.xbutton.button);
+            }
+            break;
+        }
         r.kind = Native::Kind::Grabbed;
         r.rootX = x.xbutton.x_root;
         r.rootY = x.xbutton.y_root;

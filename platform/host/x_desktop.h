@@ -36,6 +36,13 @@ void OfferFixedSize(SDL_Window* w, bool minimize);
 bool GrabPointer(SDL_Window* w);
 void UngrabPointer(SDL_Window* w);
 
+// Tells the window manager that the move SDL asked for when the caption was
+// pressed is off: the button came up before the manager took the pointer, so
+// it would never see the release and the window would follow the pointer
+// until the next click (a press and release in one go, as a tap on a
+// touchpad gives).
+void CancelMove(SDL_Window* w);
+
 // Asks the window manager to take off fullscreen and maximised states.
 // False when not on X11.
 bool DropSizeStates(SDL_Window* w);
@@ -45,10 +52,11 @@ struct Native {
     // Grabbed: a pointer event that the grab brought to the root window.
     // SizeState: the window manager put the window in a fullscreen or
     // maximised state, whether or not it changed the size.
-    enum class Kind { Other, Grabbed, Destroyed, SizeState } kind = Kind::Other;
-    XId window = 0;            // Destroyed, SizeState: the window
+    // Released: a button came up over one of our windows.
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released } kind = Kind::Other;
+    XId window = 0;            // Destroyed, SizeState, Released: the window
     int rootX = 0, rootY = 0;  // Grabbed: where, screen pixels
-    int button = 0;            // Grabbed presses and releases: X button number
+    int button = 0;            // presses and releases: X button number
     bool press = false, release = false;  // Grabbed: neither for a motion
 };
 Native Read(const SDL_Event& e);

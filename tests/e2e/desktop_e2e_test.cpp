@@ -476,6 +476,38 @@ INSTANTIATE_TEST_SUITE_P(ThroughTheWindowManager, ImposedSize,
 
 // --- No display, and a display that goes away ----------------------------------------
 
+// A press on the caption asks the window manager to move the window. A
+// press and release in one go (xdotool's click; a tap on a touchpad) ends
+// before the manager takes the pointer: the window must not then follow the
+// pointer until the next click. A drag still moves it.
+TEST_F(Desktop, AQuickClickOnTheCaptionLeavesTheWindowWhereItIsAndADragMovesIt) {
+    StartX(true);
+    if (IsSkipped()) return;
+    ASSERT_FALSE(Start().empty());
+    const Geometry before = GeometryOf(m_window);
+    for (int i = 0; i < 3; ++i) {
+        ClickAt(before.x + 150, before.y + 10);
+        MoveTo(before.x + 200 + 10 * i, before.y + 140);
+        MoveTo(before.x + 210 + 10 * i, before.y + 150);
+        const Geometry g = GeometryOf(m_window);
+        EXPECT_EQ(g.x, before.x) << "click " << i;
+        EXPECT_EQ(g.y, before.y) << "click " << i;
+    }
+    MoveTo(before.x + 150, before.y + 10);
+    Xdotool("mousedown 1");
+    Pause(100ms);
+    for (int step = 1; step <= 4; ++step) MoveTo(before.x + 150 + 10 * step, before.y + 10 + 20 * step);
+    Xdotool("mouseup 1");
+    Pause();
+    const Geometry dragged = GeometryOf(m_window);
+    EXPECT_EQ(dragged.x, before.x + 40);
+    EXPECT_EQ(dragged.y, before.y + 80);
+    MoveTo(before.x + 300, before.y + 300);
+    const Geometry after = GeometryOf(m_window);
+    EXPECT_EQ(after.x, dragged.x) << "the drag did not end with the release";
+    EXPECT_EQ(after.y, dragged.y);
+}
+
 TEST_F(Desktop, WithoutADisplayItSaysWhichAndEndsWithStatusOne) {
     int unused = 200;
     while (unused < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
