@@ -155,6 +155,16 @@ protected:
         Xdotool("click " + std::to_string(button));
         Pause();
     }
+    // Presses the left button at x, y, moves by dx, dy in four steps as a
+    // hand does, and releases it there.
+    void DragFrom(int x, int y, int dx, int dy) {
+        MoveTo(x, y);
+        Xdotool("mousedown 1");
+        Pause(100ms);
+        for (int step = 1; step <= 4; ++step) MoveTo(x + dx * step / 4, y + dy * step / 4);
+        Xdotool("mouseup 1");
+        Pause();
+    }
     void ClickClient(int x, int y) {
         auto [sx, sy] = Client(x, y);
         ClickAt(sx, sy);
@@ -289,12 +299,7 @@ TEST_P(OwnedWindow, IsATransientModalDialogOfTheCalculator) {
 
 TEST_P(OwnedWindow, TheDisabledCalculatorsCaptionDoesNotDrag) {
     const Geometry before = GeometryOf(m_window);
-    MoveTo(before.x + 120, before.y + 10);
-    Xdotool("mousedown 1");
-    Pause(100ms);
-    for (int step = 1; step <= 4; ++step) MoveTo(before.x + 120 + 25 * step, before.y + 10 + 20 * step);
-    Xdotool("mouseup 1");
-    Pause();
+    DragFrom(before.x + 120, before.y + 10, 100, 80);
     const Geometry after = GeometryOf(m_window);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
@@ -493,12 +498,7 @@ TEST_F(Desktop, AQuickClickOnTheCaptionLeavesTheWindowWhereItIsAndADragMovesIt) 
         EXPECT_EQ(g.x, before.x) << "click " << i;
         EXPECT_EQ(g.y, before.y) << "click " << i;
     }
-    MoveTo(before.x + 150, before.y + 10);
-    Xdotool("mousedown 1");
-    Pause(100ms);
-    for (int step = 1; step <= 4; ++step) MoveTo(before.x + 150 + 10 * step, before.y + 10 + 20 * step);
-    Xdotool("mouseup 1");
-    Pause();
+    DragFrom(before.x + 150, before.y + 10, 40, 80);
     const Geometry dragged = GeometryOf(m_window);
     EXPECT_EQ(dragged.x, before.x + 40);
     EXPECT_EQ(dragged.y, before.y + 80);
