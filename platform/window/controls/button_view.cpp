@@ -218,7 +218,6 @@ WindowState<ButtonState>& States() {
     return states;
 }
 
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 DWORD Type(HWND hwnd) { return Style(hwnd) & BS_TYPEMASK; }
 
 Kind KindOf(DWORD type) {

@@ -24,7 +24,6 @@ WindowState<ButtonState>& States();
 
 enum class Kind { Push, Check, Radio, Group, OwnerDraw };
 
-DWORD Style(HWND hwnd);
 // The button style's type bits (BS_TYPEMASK).
 DWORD Type(HWND hwnd);
 Kind KindOf(DWORD type);

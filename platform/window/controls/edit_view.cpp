@@ -97,7 +97,6 @@ WindowState<EditState>& States() {
     return states;
 }
 
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
 
 // --- Layout ------------------------------------------------------------------

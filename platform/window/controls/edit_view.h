@@ -34,7 +34,6 @@ struct EditState {
 
 WindowState<EditState>& States();
 
-DWORD Style(HWND hwnd);
 bool ReadOnly(HWND hwnd);
 
 // Lays the text out in the control's font, unless that is done already.

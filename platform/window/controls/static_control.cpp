@@ -21,7 +21,6 @@ WindowState<StaticState>& States() {
     return states;
 }
 
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 DWORD Type(HWND hwnd) { return Style(hwnd) & SS_TYPEMASK; }
 
 bool IsTextType(DWORD type) {

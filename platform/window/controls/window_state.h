@@ -33,4 +33,7 @@ private:
     std::unordered_map<HWND, std::unique_ptr<State>> map_;
 };
 
+// A control's style bits, which its class reads on nearly every message.
+inline DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+
 }  // namespace stdctl
