@@ -10,8 +10,13 @@
 #include "platform/types/wintypes.h"
 
 // Handles name objects the service owns. Every drawing object derives from
-// HGDIOBJ__ so that SelectObject/DeleteObject take any of them.
-struct HGDIOBJ__ { virtual ~HGDIOBJ__() = default; };
+// HGDIOBJ__ so that SelectObject/DeleteObject take any of them, and says
+// which kind it is (one of the OBJ_ constants below), so that checking a
+// handle needs no run-time type search.
+struct HGDIOBJ__ {
+    virtual ~HGDIOBJ__() = default;
+    virtual UINT ObjectType() const = 0;
+};
 struct HBITMAP__ : HGDIOBJ__ {};
 struct HBRUSH__ : HGDIOBJ__ {};
 struct HPEN__ : HGDIOBJ__ {};

@@ -22,23 +22,31 @@ struct Tracked {
 };
 
 struct Bitmap final : HBITMAP__, Tracked {
+    static constexpr UINT kType = OBJ_BITMAP;
+    UINT ObjectType() const override { return kType; }
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;  // top-down rows, `width` apart
 };
 
 struct Brush final : HBRUSH__, Tracked {
+    static constexpr UINT kType = OBJ_BRUSH;
+    UINT ObjectType() const override { return kType; }
     std::uint32_t pixel = 0;  // 0x00RRGGBB
     bool hollow = false;
 };
 
 struct Pen final : HPEN__, Tracked {
+    static constexpr UINT kType = OBJ_PEN;
+    UINT ObjectType() const override { return kType; }
     int style = PS_SOLID;
     std::uint32_t pixel = 0;
     bool null() const { return style == PS_NULL; }
 };
 
 struct Font final : HFONT__, Tracked {
+    static constexpr UINT kType = OBJ_FONT;
+    UINT ObjectType() const override { return kType; }
     LOGFONT lf;
     FaceSize* face = nullptr;  // resolved on first use; owned by the face cache
 };

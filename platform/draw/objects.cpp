@@ -84,7 +84,7 @@ bool IsKnown(const void* p) {
 template <class T>
 T* Cast(HGDIOBJ o) {
     if (!IsKnown(static_cast<const void*>(o))) return nullptr;
-    return dynamic_cast<T*>(o);
+    return o->ObjectType() == T::kType ? static_cast<T*>(o) : nullptr;
 }
 
 }  // namespace
@@ -200,8 +200,14 @@ HGDIOBJ GetStockObject(int which) {
 
 BOOL DeleteObject(HGDIOBJ obj) {
     if (!IsKnown(static_cast<const void*>(obj))) return FALSE;
-    auto* t = dynamic_cast<Tracked*>(obj);
-    if (!t) return FALSE;
+    Tracked* t = nullptr;
+    switch (obj->ObjectType()) {
+    case OBJ_BITMAP: t = static_cast<Bitmap*>(obj); break;
+    case OBJ_BRUSH: t = static_cast<Brush*>(obj); break;
+    case OBJ_PEN: t = static_cast<Pen*>(obj); break;
+    case OBJ_FONT: t = static_cast<Font*>(obj); break;
+    default: return FALSE;
+    }
     if (t->stock) return TRUE;
     if (t->refs > 0) {
         Complain("DeleteObject refused: the object is still selected into a device context");
