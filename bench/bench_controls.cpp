@@ -87,7 +87,8 @@ CBenchDialog& Dialog() {
     return *dlg;
 }
 
-void Repaint(CWnd& wnd) {
+// Not inlined, so that bench/instructions.sh can count its calls.
+[[gnu::noinline]] void Repaint(CWnd& wnd) {
     wnd.Invalidate(TRUE);
     wnd.UpdateWindow();
 }
