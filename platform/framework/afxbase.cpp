@@ -37,33 +37,9 @@ void CRect::NormalizeRect() {
     if (top > bottom) std::swap(top, bottom);
 }
 
-BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b) {
-    CRect r(std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-            std::min(a->bottom, b->bottom));
-    if (r.IsRectEmpty()) {
-        SetRectEmpty();
-        return FALSE;
-    }
-    *this = r;
-    return TRUE;
-}
+BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b) { return ::IntersectRect(this, a, b); }
 
-BOOL CRect::UnionRect(LPCRECT a, LPCRECT b) {
-    const CRect ra(*a), rb(*b);
-    if (ra.IsRectEmpty()) {
-        *this = rb;
-    } else if (rb.IsRectEmpty()) {
-        *this = ra;
-    } else {
-        *this = CRect(std::min(ra.left, rb.left), std::min(ra.top, rb.top),
-                      std::max(ra.right, rb.right), std::max(ra.bottom, rb.bottom));
-    }
-    if (IsRectEmpty()) {
-        SetRectEmpty();
-        return FALSE;
-    }
-    return TRUE;
-}
+BOOL CRect::UnionRect(LPCRECT a, LPCRECT b) { return ::UnionRect(this, a, b); }
 
 // --- Run-time classes --------------------------------------------------------------
 

@@ -24,10 +24,9 @@ class MessageBoxLog final : public MessageBoxListener {
 public:
     std::vector<test::MessageBoxRecord> records;
 
-    void Opening(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
-        records.push_back(test::MessageBoxRecord{nullptr, owner, text, caption, type, 0});
+    void Opened(HWND box, HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+        records.push_back(test::MessageBoxRecord{box, owner, text, caption, type, 0});
     }
-    void Created(HWND box) override { records.back().hwnd = box; }
     void Answered(HWND box, int result) override {
         for (auto it = records.rbegin(); it != records.rend(); ++it)
             if (it->hwnd == box && it->result == 0) {

@@ -253,7 +253,7 @@ INT_PTR RunDialogModal(HWND dlg, HWND owner) {
         if (Window* dw = Get(dlg); dw && !dw->dlg->ended) EndDialog(dlg, IDCANCEL);
     };
     std::string what = "dialog \"" + (w ? w->text : std::string()) + "\"";
-    RunModalLoop(dlg, done, cancel, what);
+    RunModalLoop(done, cancel, what);
     done();
     if (disabledOwner && Get(owner)) EnableWindow(owner, TRUE);
     DestroyWindow(dlg);

@@ -116,7 +116,7 @@ host::Host* HostIfAny();
 // unless a host was installed before.
 void InstallHost(std::unique_ptr<host::Host> h);
 // Runs a modal loop until `done()`; `cancel` ends it when the idle hook gives up.
-void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
+void RunModalLoop(const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what);
 int ModalDepth();
 bool ProcessOneMessage(MSG& msg);  // dialog keys, translate, dispatch
@@ -191,10 +191,7 @@ void RestyleDefaultButton(Window* dlg, HWND focus);
 void PressCancel(HWND dlg);  // IDCANCEL's command, unless its button is disabled
 bool IsUsable(const Window* w);  // visible and enabled
 
-// --- Message boxes (msgbox.cpp) ------------------------------------------------
-bool IsMessageBox(HWND h);
-
-// --- Test hooks ---------------------------------------------------------------
+// --- Message hook: sees every message delivered (tests log them) ---------------
 using MessageHook = void (*)(HWND, UINT, WPARAM, LPARAM);
 void SetMessageHook(MessageHook hook);
 

@@ -29,7 +29,7 @@ struct LoopState {
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
-    std::vector<HWND> modals;  // the windows of the modal loops running, innermost last
+    int modalDepth = 0;  // modal loops running, one inside the other
     IdleHook idleHook;
 };
 
@@ -116,7 +116,7 @@ host::Host& Host() {
 
 host::Host* HostIfAny() { return Loop().host.get(); }
 
-int ModalDepth() { return static_cast<int>(Loop().modals.size()); }
+int ModalDepth() { return Loop().modalDepth; }
 
 void ResetLoopState() {
     Loop().posted.clear();
@@ -175,9 +175,9 @@ void PumpPending() {
     }
 }
 
-void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::function<void()>& cancel,
+void RunModalLoop(const std::function<bool()>& done, const std::function<void()>& cancel,
                   const std::string& what) {
-    Loop().modals.push_back(modal);
+    ++Loop().modalDepth;
     bool cancelled = false;
     while (!done()) {
         MSG msg;
@@ -203,7 +203,7 @@ void RunModalLoop(HWND modal, const std::function<bool()>& done, const std::func
         }
         WaitForInput();
     }
-    Loop().modals.pop_back();
+    --Loop().modalDepth;
 }
 
 }  // namespace win

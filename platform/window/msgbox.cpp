@@ -150,15 +150,13 @@ SIZE MeasureText(HFONT font, const std::string& text, int maxWidth) {
 
 void SetMessageBoxListener(MessageBoxListener* listener) { g_listener = listener; }
 
-bool IsMessageBox(HWND h) {
-    const Window* w = Get(h);
+bool IsMessageBoxWindow(HWND hwnd) {
+    const Window* w = Get(hwnd);
     return w && w->kind == WindowKind::MessageBox;
 }
 
-bool IsMessageBoxWindow(HWND hwnd) { return IsMessageBox(hwnd); }
-
 std::string MessageBoxText(HWND hwnd) {
-    if (!IsMessageBox(hwnd)) return {};
+    if (!IsMessageBoxWindow(hwnd)) return {};
     // The icon has the same identifier (IDC_STATIC).
     for (HWND c : Get(hwnd)->children)
         if (const Window* w = Get(c); w && w->id == kTextId && (w->style & SS_TYPEMASK) != SS_ICON)
@@ -206,10 +204,9 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
     RECT in = NonClientInsets(&probe);
     int cx = clientW + in.left + in.right, cy = clientH + in.top + in.bottom;
 
-    if (g_listener) g_listener->Opening(owner, text, caption, type);
     SetPendingDialogData(std::move(data));
     HWND box = CreateWindowEx(ex, WC_DIALOG, caption.c_str(), style, 0, 0, cx, cy, ownerTop, nullptr, nullptr, nullptr);
-    if (g_listener) g_listener->Created(box);
+    if (g_listener) g_listener->Opened(box, owner, text, caption, type);
     if (!box) {
         if (icon) DestroyIcon(icon);
         DeleteObject(font);
@@ -262,7 +259,7 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
         int r = EscapeResult(type);
         EndDialog(box, r ? r : IDNO);
     };
-    RunModalLoop(box, done, cancel, "message box \"" + text + "\"");
+    RunModalLoop(done, cancel, "message box \"" + text + "\"");
     done();
     if (result == 0) result = EscapeResult(type) ? EscapeResult(type) : IDNO;
     if (g_listener) g_listener->Answered(box, result);

@@ -40,16 +40,13 @@ void SetWindowObserver(WindowObserver* observer);
 WindowObserver* GetWindowObserver();
 
 // Told of each message box MessageBox shows (tests keep their log here).
-// The calls for one box come in this order, Opening and Created together
-// with no other box's between them.
 class MessageBoxListener {
 public:
     virtual ~MessageBoxListener() = default;
 
-    // MessageBox was called; the box does not exist yet.
-    virtual void Opening(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
-    // The box's window, or null when it could not be made.
-    virtual void Created(HWND box) = 0;
+    // MessageBox made the box's window (null when it could not be made),
+    // before it is shown.
+    virtual void Opened(HWND box, HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
     // The answer MessageBox returns, before the box is destroyed (IDCANCEL
     // with a null box that could not be made).
     virtual void Answered(HWND box, int result) = 0;

@@ -360,7 +360,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         Deliver(owner, WM_ENTERMENULOOP, 0, 0);
         ShowWindow(popup.hwnd, SW_SHOWNA);
         RunModalLoop(
-            popup.hwnd, [&] { return popup.done || !IsWindow(popup.hwnd); },
+            [&] { return popup.done || !IsWindow(popup.hwnd); },
             [&] {
                 popup.done = true;
                 popup.result = 0;

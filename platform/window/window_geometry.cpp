@@ -14,7 +14,7 @@ void NotifyVisibility(HWND hwnd) {
 
 host::SurfaceKind KindOf(Window* w) {
     if (w->kind == WindowKind::Menu) return host::SurfaceKind::Menu;
-    if (IsMessageBox(w->handle)) return host::SurfaceKind::Popup;
+    if (w->kind == WindowKind::MessageBox) return host::SurfaceKind::Popup;
     HWND main = GetMainWindow();
     if (main == w->handle || (!main && !w->owner)) return host::SurfaceKind::Main;
     return host::SurfaceKind::Dialog;
@@ -30,7 +30,7 @@ void EnsureSurface(Window* w) {
     d.kind = KindOf(w);
     d.title = w->text;
     if (Window* o = Get(w->owner); o && o->top) d.owner = o->top->surface;
-    d.modal = IsMessageBox(w->handle) || (w->dlg && w->dlg->modal);
+    d.modal = w->kind == WindowKind::MessageBox || (w->dlg && w->dlg->modal);
     w->top->surface = Host().CreateSurface(d);
     UpdateHostDragArea(w);
     SendIconToHost(w);
