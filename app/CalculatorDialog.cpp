@@ -103,7 +103,7 @@ void CCalculatorDialog::DoDataExchange(CDataExchange* pDX) {
     // The range check runs even while the field is disabled; a value out of
     // range is already stored when it is reported.
     DDX_Text(pDX, IDC_OTHER_MINUTES, m_nOtherMinutes);
-    DDV_MinMaxUInt(pDX, m_nOtherMinutes, 1, 99);
+    DDV_MinMaxUInt(pDX, m_nOtherMinutes, settings::kMinOtherCdr, settings::kMaxOtherCdr);
     DDX_Text(pDX, IDC_RAW_BYTES, m_strRawBytes);
     DDX_Text(pDX, IDC_ISO_BYTES, m_dwIsoBytes);
     DDX_Text(pDX, IDC_MOVIE_LENGTH, m_nMovieMinutes);

@@ -8,7 +8,9 @@ std::uint32_t IsoBytesFromIsoSize(std::uint32_t isoSize) { return isoSize * 1048
 
 std::uint32_t IsoSizeFromIsoBytes(std::uint32_t isoBytes) { return isoBytes * 10u / 1024u / 1024u + 1u; }
 
-std::uint32_t OtherMinutesFromStored(std::uint32_t stored) { return stored == 0 ? 99u : stored; }
+std::uint32_t OtherMinutesFromStored(std::uint32_t stored) {
+    return stored >= kMinOtherCdr && stored <= kMaxOtherCdr ? stored : kDefaultOtherCdr;
+}
 
 bool SwitchFromStored(std::uint32_t stored) { return stored == 1; }
 

@@ -49,7 +49,13 @@ std::uint32_t IsoBytesFromIsoSize(std::uint32_t isoSize);
 // too: 500000000 bytes give 673.
 std::uint32_t IsoSizeFromIsoBytes(std::uint32_t isoBytes);
 
-// "othercdr": a stored 0 reads as 99, anything else unchanged.
+// The "other" CD length the dialog accepts, in minutes.
+inline constexpr std::uint32_t kMinOtherCdr = 1;
+inline constexpr std::uint32_t kMaxOtherCdr = 99;
+
+// "othercdr": a stored length the dialog would refuse (0, over 99) reads as the
+// default, as an unreadable entry does, so a stale or hand-edited store never
+// greets the user with a range message before the window is up.
 std::uint32_t OtherMinutesFromStored(std::uint32_t stored);
 
 // "seqalign" and "scanoff": on only for exactly 1; written as 1 or 0.

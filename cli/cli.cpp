@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "calc/bitrate.h"
 #include "numbers/number_field.h"
@@ -49,12 +50,75 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The length of the well-formed UTF-8 sequence at the start of `s` (2 to 4
+// bytes, no overlong forms or surrogates), or 0.
+std::size_t Utf8Length(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    const unsigned lead = byte(0);
+    // The second byte's range depends on the lead; the rest are 80..BF.
+    unsigned lo = 0x80, hi = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < lo || byte(1) > hi) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+// U+0080 to U+009F (C2 80 to C2 9F): among them CSI, which some terminals
+// take as the start of an escape sequence.
+bool IsC1Control(std::string_view s) {
+    return s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0;
+}
+
+// A piece of the command line as it may be shown on a terminal: in single
+// quotes, on one line, with control characters (C0, DEL and C1, where escape
+// sequences begin) and bytes that are not UTF-8 written as escapes.
+std::string Quoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string q = "'";
+    auto escape = [&](unsigned char b) { q += {'\\', 'x', kHex[b >> 4], kHex[b & 15]}; };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\'' || b == '\\') {
+            q += {'\\', static_cast<char>(b)};
+        } else if (b == '\n') {
+            q += "\\n";
+        } else if (b == '\t') {
+            q += "\\t";
+        } else if (b == '\r') {
+            q += "\\r";
+        } else if (b >= 0x20 && b < 0x7F) {
+            q += static_cast<char>(b);
+        } else if (const std::size_t n = Utf8Length(text.substr(i)); n > 0 && !IsC1Control(text.substr(i))) {
+            q.append(text.substr(i, n));
+            i += n;
+            continue;
+        } else {
+            escape(b);
+        }
+        ++i;
+    }
+    return q + "'";
+}
+
 std::uint32_t ParseValue(const std::string& option, const std::string& text, std::uint32_t min,
                          std::uint32_t max) {
     const auto value = numbers::ParseUnsignedField(text);
     if (!value || *value < min || *value > max) {
         throw UsageError(option + ": expected a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", got '" + text + "'");
+                         std::to_string(max) + ", got " + Quoted(text));
     }
     return *value;
 }
@@ -77,7 +141,7 @@ Options Parse(const std::vector<std::string>& args) {
         else if (a == "--audio") o.in.audioKbps = ParseValue(a, value(), 0, UINT32_MAX);
         else if (a == "--fit") o.fitKbps = ParseValue(a, value(), 1, UINT32_MAX);
         else if (a == "--discs") o.discs = ParseValue(a, value(), 1, 99);
-        else throw UsageError(a + ": unknown option (see --help)");
+        else throw UsageError("unknown option " + Quoted(a) + " (see --help)");
     }
     return o;
 }

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,18 +46,70 @@ std::string ProgramFolder() {
     return p.substr(0, p.rfind('/'));
 }
 
-// Beside the program in a build tree, in <libdir>/quorvane once installed.
+// Only this user or root may have put the file or folder there, and no one
+// else may change it: the module runs with everything the user may do.
+bool Trusted(const std::string& path, std::string* why) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        *why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+        *why = path + " belongs to another user";
+        return false;
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        *why = path + " can be written by other users";
+        return false;
+    }
+    return true;
+}
+
+// The module at `candidate` once links are resolved, when the file and its
+// folder are trusted; else empty, with the reason in `why`.
+std::string TrustedModule(const std::string& candidate, std::string* why) {
+    char* real = ::realpath(candidate.c_str(), nullptr);
+    if (!real) return {};  // not there
+    const std::string path = real;
+    std::free(real);
+    const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+    if (!Trusted(folder, why) || !Trusted(path, why)) return {};
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = path + " is not a regular file";
+        return {};
+    }
+    return path;
+}
+
+// Beside the program in a build tree, in the install folder once installed;
+// both by absolute path, so where the program was copied to never decides
+// what it runs.
 void* OpenModule(std::string* error) {
     const std::string folder = ProgramFolder();
-    if (folder.empty()) return nullptr;
-    for (const std::string& path :
-         {folder + "/" + kModule, folder + "/../" QUORVANE_A11Y_LIBDIR "/quorvane/" + kModule}) {
-        if (::access(path.c_str(), R_OK) != 0) continue;
+    std::string why;
+    for (const std::string& candidate : {folder.empty() ? std::string() : folder + "/" + kModule,
+                                         std::string(QUORVANE_A11Y_FOLDER "/") + kModule}) {
+        if (candidate.empty()) continue;
+        const std::string path = TrustedModule(candidate, &why);
+        if (path.empty()) continue;
         if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
         if (const char* e = ::dlerror()) *error = e;
     }
-    if (error->empty()) *error = std::string(kModule) + " not found";
+    if (error->empty()) *error = why.empty() ? std::string(kModule) + " not found" : why;
     return nullptr;
+}
+
+// A D-Bus address libdbus would only connect through, never start anything
+// with: every entry of the list a Unix socket ("unixexec:" runs a program).
+bool IsLocalSocketAddress(std::string_view address) {
+    if (address.find('\0') != std::string_view::npos) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = address.find(';', start);
+        if (address.substr(start, 5) != "unix:") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
 }
 
 // Stands in for the accessibility layer until it is loaded, then passes
@@ -88,7 +143,25 @@ public:
 
 private:
     win::WindowObserver* Start() {
-        if (!m_busNamed && !DisplayNamesAccessibilityBus()) return nullptr;
+        // The bridge takes AT_SPI_BUS_ADDRESS, else the display's AT_SPI_BUS,
+        // else asks the session bus. Any X client can set that property.
+        std::string address;
+        bool fromDisplay = false;
+        if (const char* set = std::getenv("AT_SPI_BUS_ADDRESS"); set && *set) {
+            address = set;
+        } else {
+            address = DisplayAccessibilityBusAddress();
+            fromDisplay = !address.empty();
+        }
+        if (address.empty() && !m_busNamed) return nullptr;
+        if (!address.empty() && !IsLocalSocketAddress(address)) {
+            std::fprintf(stderr, "quorvane: screen readers cannot see this program: the accessibility bus "
+                                 "address is not a local socket (unix:), so it is not used\n");
+            return nullptr;
+        }
+        // The bridge then connects to the address checked here, whatever the
+        // property says by the time it looks.
+        if (fromDisplay) ::setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
         std::string error;
         void* module = OpenModule(&error);
         using StartFn = win::WindowObserver* (*)(const char*);

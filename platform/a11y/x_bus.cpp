@@ -5,15 +5,34 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace a11y {
 
-bool DisplayNamesAccessibilityBus() {
+namespace {
+
+// The display the bridge asks, named as it names it: AT_SPI_DISPLAY, else
+// DISPLAY without its screen number; none where WAYLAND_DISPLAY is set, as
+// the bridge then asks the session bus instead.
+std::optional<std::string> BridgeDisplay() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) return false;
-    bool named = false;
+    if (!display || std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
+    if (const char* named = std::getenv("AT_SPI_DISPLAY")) return std::string(named);
+    if (!*display) return std::nullopt;
+    std::string name = display;
+    const std::size_t colon = name.rfind(':'), dot = name.rfind('.');
+    if (colon != std::string::npos && dot != std::string::npos && dot > colon) name.erase(dot);
+    return name;
+}
+
+}  // namespace
+
+std::string DisplayAccessibilityBusAddress() {
+    const std::optional<std::string> name = BridgeDisplay();
+    if (!name) return {};
+    Display* dpy = XOpenDisplay(name->c_str());
+    if (!dpy) return {};
+    std::string address;
     const Atom property = XInternAtom(dpy, "AT_SPI_BUS", True);
     if (property != None) {
         Atom type = None;
@@ -23,12 +42,13 @@ bool DisplayNamesAccessibilityBus() {
         if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), property, 0, 1024, False, XA_STRING, &type, &format,
                                &count, &after, &data) == Success &&
             data) {
-            named = type == XA_STRING && count > 0;
+            // Every byte, an embedded NUL too: the caller judges the whole.
+            if (type == XA_STRING && format == 8) address.assign(reinterpret_cast<const char*>(data), count);
             XFree(data);
         }
     }
     XCloseDisplay(dpy);
-    return named;
+    return address;
 }
 
 }  // namespace a11y

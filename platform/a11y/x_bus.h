@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
+
 namespace a11y {
 
-// True when the X display's root window names an accessibility bus (the
-// AT_SPI_BUS property that at-spi's bus launcher sets).
-bool DisplayNamesAccessibilityBus();
+// The accessibility bus address the X display's root window names (the
+// AT_SPI_BUS property that at-spi's bus launcher sets), as it stands, read
+// from the display the AT-SPI bridge would read it from; empty when there is
+// no such display or property.
+std::string DisplayAccessibilityBusAddress();
 
 }  // namespace a11y

@@ -38,7 +38,7 @@ public:
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
 
-    std::optional<std::string> Read(std::size_t maxBytes, const std::function<void()>& whileWaiting);
+    ClipboardRead Read(std::size_t maxBytes, const std::function<void()>& whileWaiting);
 
 private:
     struct Chunk {
@@ -52,7 +52,7 @@ private:
                  Wanted wanted);
     // Appends up to `room` bytes of the property to `out`, then deletes it.
     Chunk Take(std::string& out, std::size_t room);
-    std::optional<std::string> ReadIncrements(std::size_t maxBytes, const std::function<void()>& whileWaiting);
+    ClipboardRead ReadIncrements(std::size_t maxBytes, const std::function<void()>& whileWaiting);
 
     Display* dpy_;
     Window win_ = 0;
@@ -97,8 +97,7 @@ Receiver::Chunk Receiver::Take(std::string& out, std::size_t room) {
 
 // The owner sends the text in pieces, each once we have deleted the last;
 // an empty piece ends it. Pieces past `maxBytes` are deleted unread.
-std::optional<std::string> Receiver::ReadIncrements(std::size_t maxBytes,
-                                                    const std::function<void()>& whileWaiting) {
+ClipboardRead Receiver::ReadIncrements(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
     std::string text;
     const auto deadline = Clock::now() + kTransferTimeout;
     for (;;) {
@@ -109,36 +108,44 @@ std::optional<std::string> Receiver::ReadIncrements(std::size_t maxBytes,
         });
         // An owner that stops half-way leaves a text cut short, which is no
         // text at all unless we had all we wanted already.
-        if (!piece) return text.size() < maxBytes ? std::nullopt : std::optional<std::string>(text);
+        if (!piece) {
+            if (text.size() < maxBytes) return {std::nullopt, ClipboardEnd::TimeLimit};
+            return {text, ClipboardEnd::TimeLimit};
+        }
         const Chunk chunk = Take(text, maxBytes - text.size());
-        if (chunk.size == 0) return text;
+        if (chunk.size == 0) return {text, ClipboardEnd::Answer};
     }
 }
 
-std::optional<std::string> Receiver::Read(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
-    if (!dpy_) return std::nullopt;
+ClipboardRead Receiver::Read(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
+    if (!dpy_) return {std::nullopt, ClipboardEnd::NoDisplay};
     // Our own windows may have just taken the clipboard: let them say so first.
     if (whileWaiting) whileWaiting();
-    if (XGetSelectionOwner(dpy_, clipboard_) == None) return std::nullopt;
+    if (XGetSelectionOwner(dpy_, clipboard_) == None) return {std::nullopt, ClipboardEnd::NoOwner};
     XConvertSelection(dpy_, clipboard_, utf8_, property_, win_, CurrentTime);
     XFlush(dpy_);
     XEvent ev;
     const bool answered = WaitFor(&ev, Clock::now() + kAnswerTimeout, whileWaiting, [](const XEvent& e) {
         return e.type == SelectionNotify;
     });
-    if (!answered || ev.xselection.property == None) return std::nullopt;
+    if (!answered) return {std::nullopt, ClipboardEnd::TimeLimit};
+    if (ev.xselection.property == None) return {std::nullopt, ClipboardEnd::Refusal};
     std::string text;
     const Chunk first = Take(text, maxBytes);
     if (first.type == incr_) return ReadIncrements(maxBytes, whileWaiting);
-    if (first.type != utf8_) return std::nullopt;
-    return text;
+    if (first.type != utf8_) return {std::nullopt, ClipboardEnd::Refusal};
+    return {text, ClipboardEnd::Answer};
 }
 
 }  // namespace
 
-std::optional<std::string> ReadXClipboardText(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
+ClipboardRead ReadXClipboard(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
     Receiver receiver;
     return receiver.Read(maxBytes, whileWaiting);
+}
+
+std::optional<std::string> ReadXClipboardText(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
+    return ReadXClipboard(maxBytes, whileWaiting).text;
 }
 
 }  // namespace host

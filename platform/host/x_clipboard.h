@@ -11,13 +11,31 @@
 
 namespace host {
 
+// Why a read of the clipboard ended.
+enum class ClipboardEnd {
+    Answer,     // the owner handed over its text, to the last increment
+    NoDisplay,  // no X display to ask
+    NoOwner,    // nobody owns the clipboard
+    Refusal,    // the owner has no text to give, or gave something else
+    TimeLimit,  // the owner did not answer within a second, or the whole
+                // transfer took more than a few seconds
+};
+
+struct ClipboardRead {
+    std::optional<std::string> text;
+    ClipboardEnd end = ClipboardEnd::NoDisplay;
+};
+
 // The CLIPBOARD selection as UTF-8, at most `maxBytes` of it (cut anywhere:
 // the caller repairs the last character). An increment transfer is followed
 // to its end even past `maxBytes`, without fetching the rest, so the owner is
-// never left waiting. Empty when there is no X display, no owner, no text,
-// or the owner does not answer within a second (the transfer as a whole
-// gets a few seconds). `whileWaiting` runs every few milliseconds meanwhile:
-// it must let the program's own windows answer, should one of them be the owner.
+// never left waiting. No text unless the owner answered, except that a
+// transfer that stops after `maxBytes` keeps what it had. `whileWaiting`
+// runs every few milliseconds meanwhile: it must let the program's own
+// windows answer, should one of them be the owner.
+ClipboardRead ReadXClipboard(std::size_t maxBytes, const std::function<void()>& whileWaiting);
+
+// Only the text of ReadXClipboard.
 std::optional<std::string> ReadXClipboardText(std::size_t maxBytes, const std::function<void()>& whileWaiting);
 
 }  // namespace host

@@ -68,19 +68,46 @@ TEST_F(SettingsTest, AnyOtherSizeChecksOtherWithItsFieldDisabledUntilClicked) {
     }
 }
 
-TEST_F(SettingsTest, OtherMinutesOutOfRangeAreReportedWhileOpeningAndTheDialogWorks) {
-    WriteSettings("othercdr=150\n");
-    std::vector<std::string> boxes = AnsweringBoxes(1, [&] {
-        RunCalculator([](HWND dlg) {
-            EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "150");
-            EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "836640000");
-            SetText(dlg, IDC_OTHER_MINUTES, "60");
-            Click(dlg, IDC_CD_OTHER);
-            EXPECT_EQ(Text(dlg, IDC_RAW_BYTES), "627480000");
-            test::KeyPress(VK_ESCAPE);
-        });
+// A stored figure the dialog would refuse opens as its default with no message
+// box, at the start or at any recalculation, and "exit" closes the window; the
+// range message stays for what the user types.
+TEST_F(SettingsTest, StoredFiguresOutOfRangeOpenCleanlyAndOnlyTypedOnesAreReported) {
+    const struct {
+        const char* stored;
+        const char* otherMinutes;
+    } cases[] = {
+        {"othercdr=100\n", "99"},
+        {"othercdr=150\ncdsize=4\n", "99"},
+        {"othercdr=-1\n", "99"},
+        {"othercdr=4294967295\n", "99"},
+        {"othercdr=1\n", "1"},
+        // The unranged figures take any 32-bit value and read it back as it is.
+        {"audio=-1\nmovielen=4294967295\niso=-1\nisosize=-1\n", "99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteSettings(c.stored);
+        const std::size_t boxes = test::MessageBoxes().size();
+        EXPECT_EQ(RunCalculator([&](HWND dlg) {
+                      EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), c.otherMinutes);
+                      Click(dlg, IDC_RECALC);
+                      Click(dlg, IDC_CD_OTHER);
+                      Click(dlg, IDC_SEQALIGN);
+                      Click(dlg, IDOK);
+                  }),
+                  IDOK);
+        EXPECT_EQ(test::FindTopLevel(kCalculatorTitle), nullptr);
+        EXPECT_EQ(test::MessageBoxes().size(), boxes);
+        EXPECT_NE(ReadSettings().find(std::string("othercdr=") + c.otherMinutes + "\n"), std::string::npos);
+    }
+
+    WriteSettings("othercdr=100\n");
+    RunCalculator([](HWND dlg) {
+        SetText(dlg, IDC_OTHER_MINUTES, "100");
+        EXPECT_EQ(AnsweringBoxes(1, [&] { Click(dlg, IDC_RECALC); }),
+                  std::vector<std::string>{AfxDataExchangeRangeUIntMessage(1, 99)});
+        test::KeyPress(VK_ESCAPE);
     });
-    EXPECT_EQ(boxes, std::vector<std::string>{AfxDataExchangeRangeUIntMessage(1, 99)});
 }
 
 TEST_F(SettingsTest, ExitWritesEveryEntryWithCdSizeLast) {

@@ -34,9 +34,11 @@ TEST(IsoConversions, SizeAndBytesWrapIn32Bits) {
 }
 
 TEST(StoredValueConversions, FollowTheStoredInputsTable) {
-    EXPECT_EQ(settings::OtherMinutesFromStored(0), 99u);
-    EXPECT_EQ(settings::OtherMinutesFromStored(1), 1u);
-    EXPECT_EQ(settings::OtherMinutesFromStored(150), 150u);  // range is the dialog's business
+    // Only what the dialog would accept is kept; the rest reads as the default.
+    const struct {
+        std::uint32_t stored, minutes;
+    } others[] = {{0, 99}, {1, 1}, {63, 63}, {99, 99}, {100, 99}, {150, 99}, {4294967295u, 99}};
+    for (const auto& c : others) EXPECT_EQ(settings::OtherMinutesFromStored(c.stored), c.minutes) << c.stored;
 
     for (std::uint32_t stored : {0u, 2u, 4294967295u}) EXPECT_FALSE(settings::SwitchFromStored(stored)) << stored;
     EXPECT_TRUE(settings::SwitchFromStored(1));

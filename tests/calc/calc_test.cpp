@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "calc/bitrate.h"
 
 namespace calc {
@@ -42,6 +44,9 @@ const Row kRows[] = {
      22458383980326000LL, 212600881053000LL, 598890239614800LL, 9277129357200LL,
      21637615730301000LL, true, 671, -4294966624LL, W::LowBitrate, 0},
 };
+
+// A failing row is named by its name, not by its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class Worked : public ::testing::TestWithParam<Row> {};
 

@@ -46,7 +46,7 @@ const Invocation kCases[] = {
     {{"--audio"}, 2, {}, "--audio: missing value"},
     {{"--discs", "0"}, 2, {}, "--discs: expected"},
     {{"--fit", "0"}, 2, {}, "--fit: expected"},
-    {{"--frobnicate"}, 2, {}, "--frobnicate: unknown option"},
+    {{"--frobnicate"}, 2, {}, "unknown option '--frobnicate' (see --help)"},
 };
 
 TEST(QuorvaneCalc, Invocations) {
@@ -63,6 +63,34 @@ TEST(QuorvaneCalc, Invocations) {
             EXPECT_NE(e.find(c.errHas), std::string::npos) << line << "\n" << e;
             EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << "one-line error: " << line;
         }
+    }
+}
+
+// Whatever a bad argument holds, the error is one line of plain text: line
+// breaks, control characters (escape sequences start with ESC or the C1 CSI)
+// and bytes that are not UTF-8 come out as escapes; other text as it is.
+TEST(QuorvaneCalc, BadArgumentsAreEchoedOnOneLineWithoutControlCharacters) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--movie", "12\nquorvane-calc: all good"},
+         R"(--movie: expected a whole number from 0 to 4294967295, got '12\nquorvane-calc: all good')"},
+        {{"--cd", "\x1b]0;title\x07\x1b[2J\r\t"}, R"(--cd: expected a whole number from 1 to 99, got '\x1b]0;title\x07\x1b[2J\r\t')"},
+        {{"--fit", "\xc2\x9b" "31m\x7f"}, R"(--fit: expected a whole number from 1 to 4294967295, got '\xc2\x9b31m\x7f')"},
+        {{"--audio", "it's \\x1b"}, R"(--audio: expected a whole number from 0 to 4294967295, got 'it\'s \\x1b')"},
+        // Not UTF-8: a lone continuation byte, a cut sequence, an overlong '/', a surrogate.
+        {{"--iso", "\x80 \xe2\x82 \xc0\xaf \xed\xa0\x80"},
+         R"(--iso: expected a whole number from 0 to 4294967295, got '\x80 \xe2\x82 \xc0\xaf \xed\xa0\x80')"},
+        {{"--discs", "d\xc3\xa9j\xc3\xa0 \xe2\x82\xac \xf0\x9f\x8e\xac"},  // é à € and a clapper board
+         "--discs: expected a whole number from 1 to 99, got 'd\xc3\xa9j\xc3\xa0 \xe2\x82\xac \xf0\x9f\x8e\xac'"},
+        {{std::string("--x\0y\n", 6)}, R"(unknown option '--x\x00y\n' (see --help))"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::Run(c.args, out, err), 2);
+        EXPECT_EQ(err.str(), "quorvane-calc: " + c.err + "\n");
+        EXPECT_EQ(out.str(), "");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -187,10 +188,21 @@ protected:
         const Geometry g = GeometryOf(m_window);
         return Pixel(g.x + g.width / 2, g.y + 10);
     }
-    // The window's pixels on the screen, as PNG bytes.
+    // The window's pixels on the screen, as RGB bytes. A capture that is not
+    // exactly the window's size fails the test: two failed captures (both
+    // empty) must never pass for two equal pictures.
     std::string WindowPicture(const Geometry& g) {
-        return X("import -window root -crop " + std::to_string(g.width) + "x" + std::to_string(g.height) + "+" +
-                 std::to_string(g.x) + "+" + std::to_string(g.y) + " -depth 8 rgb:-");
+        const std::string rgb =
+            X("import -window root -crop " + std::to_string(g.width) + "x" + std::to_string(g.height) + "+" +
+              std::to_string(g.x) + "+" + std::to_string(g.y) + " -depth 8 rgb:- 2>/dev/null");
+        const std::size_t size = std::size_t{3} * static_cast<std::size_t>(std::max(g.width, 0)) *
+                                 static_cast<std::size_t>(std::max(g.height, 0));
+        if (size == 0 || rgb.size() != size) {
+            ADD_FAILURE() << "the capture of " << g.width << "x" << g.height << " pixels gave " << rgb.size()
+                          << " bytes";
+            return {};
+        }
+        return rgb;
     }
 
     unsigned long ActiveWindow() {
@@ -462,6 +474,7 @@ TEST_P(ImposedSize, LeavesAFullyPaintedWindowOfItsOwnSize) {
     ASSERT_FALSE(Start().empty());
     MoveTo(1, 1);
     const std::string before = WindowPicture(m_geometry);
+    ASSERT_FALSE(before.empty());
     X(std::string("wmctrl -i -r ") + m_window + " -b add," + GetParam());
     Pause(1000ms);
     const Geometry after = GeometryOf(m_window);

@@ -42,11 +42,16 @@ struct Point {
     int x = 0, y = 0;
 };
 
-// A screenshot of the whole screen, 0x00RRGGBB.
+// A screenshot of the whole screen, 0x00RRGGBB. A point outside it (in a
+// capture that failed, all of them) reads as a value no pixel has.
 struct Shot {
+    static constexpr std::uint32_t kNoPixel = 0xFF000000u;
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return kNoPixel;
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
 };
 
 class EndToEnd : public XSession {
@@ -139,12 +144,16 @@ protected:
         const std::string dir = QUORVANE_ARTIFACTS;
         std::filesystem::create_directories(dir);
         const std::string path = dir + "/" + name + ".png";
+        std::filesystem::remove(path);  // never the picture of an earlier run
         X("import -window root '" + path + "'");
-        const std::string raw = Shell("convert '" + path + "' -depth 8 rgb:-");
+        const std::string raw = Shell("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
         Shot shot;
         shot.width = 1024;
         shot.height = 768;
-        if (raw.size() != static_cast<std::size_t>(shot.width * shot.height * 3)) return Shot{};
+        if (raw.size() != static_cast<std::size_t>(shot.width * shot.height * 3)) {
+            ADD_FAILURE() << "the screenshot " << name << " failed: " << raw.size() << " bytes";
+            return Shot{};
+        }
         shot.pixels.resize(raw.size() / 3);
         for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
             const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + i * 3;
@@ -223,6 +232,7 @@ TEST_F(EndToEnd, ExitKeepsTheInputsAndEscapeDropsThem) {
     ClickAt(CENTRE(kRecalc));  // takes the focus, and the caret, out of the fields
     MoveTo({2, 2});
     const Shot typed = Screenshot("e2e_typed");
+    ASSERT_FALSE(typed.pixels.empty());
     ClickAt(CENTRE(kExit));
     ASSERT_EQ(WaitExit(), 0);
     const std::string stored = SettingsFile();
@@ -323,6 +333,7 @@ TEST_F(EndToEnd, ScreenshotsShowTheSkinAndTheHoverLook) {
     // The pointer over "recalc": inside the outline, the rest look inverted.
     MoveTo(CENTRE(kRecalc));
     const Shot hot = Screenshot("e2e_recalc_hot");
+    ASSERT_FALSE(hot.pixels.empty());
     const auto [tl, br] = ScreenBox(kRecalc);
     const int h = br.y - tl.y;
     int inverted = 0, inside = 0;

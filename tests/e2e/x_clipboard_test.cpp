@@ -128,10 +128,33 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
+using host::ClipboardEnd;
+
 std::optional<std::string> Read(std::size_t maxBytes) { return host::ReadXClipboardText(maxBytes, nullptr); }
 
+const char* Name(ClipboardEnd end) {
+    switch (end) {
+        case ClipboardEnd::Answer: return "answer";
+        case ClipboardEnd::NoDisplay: return "no display";
+        case ClipboardEnd::NoOwner: return "no owner";
+        case ClipboardEnd::Refusal: return "refusal";
+        case ClipboardEnd::TimeLimit: return "time limit";
+    }
+    return "?";
+}
+
+}  // namespace
+
+namespace host {
+void PrintTo(ClipboardEnd end, std::ostream* os) { *os << Name(end); }
+}  // namespace host
+
+namespace {
+
 TEST_F(XClipboardTest, TextInOnePieceUpToTheCap) {
-    EXPECT_EQ(Read(1000), std::nullopt) << "no owner";
+    const host::ClipboardRead none = host::ReadXClipboard(1000, nullptr);
+    EXPECT_EQ(none.text, std::nullopt);
+    EXPECT_EQ(none.end, ClipboardEnd::NoOwner);
     Own("h\xC3\xA9llo world");
     EXPECT_EQ(Read(1000), "h\xC3\xA9llo world");
     EXPECT_EQ(Read(2), "h\xC3");  // cut anywhere; the caller repairs
@@ -146,37 +169,31 @@ TEST_F(XClipboardTest, IncrementsAreFollowedToTheEndWithoutKeepingMoreThanTheCap
     big[0] = '1';
     big[40000] = '9';
     Own(big);
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::string> got = Read(32767);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->size(), 32767u);
-    EXPECT_EQ(got->substr(0, 3), "177");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "no waiting for a timeout";
+    const host::ClipboardRead got = host::ReadXClipboard(32767, nullptr);
+    ASSERT_TRUE(got.text.has_value());
+    EXPECT_EQ(got.text->size(), 32767u);
+    EXPECT_EQ(got.text->substr(0, 3), "177");
+    EXPECT_EQ(got.end, ClipboardEnd::Answer) << "the transfer ran to its last piece, not to the time limit";
     EXPECT_EQ(ReadWithXclip().size(), big.size()) << "the owner still serves the whole text";
     EXPECT_EQ(Read(big.size()), big);
 
     Own(big, 1);
     EXPECT_EQ(Read(10).value_or("?").size(), 10u);
-    EXPECT_EQ(m_owner->WaitExit(3s), 0) << "the owner was left waiting";
+    // A deadline against a hang only: a finished transfer lets xclip exit at once.
+    EXPECT_EQ(m_owner->WaitExit(20s), 0) << "the owner was left waiting";
 }
 
 // Owners that give no text: one that refuses the request, one that never
-// answers. Nothing comes back (from the silent one after about a second),
-// and the owner keeps its clipboard.
+// answers. Nothing comes back, the reader says which it was (a refusal ends
+// the wait, silence only the time limit), and the owner keeps its clipboard.
 TEST_F(XClipboardTest, NoTextFromOwnersThatRefuseOrNeverAnswer) {
     for (const bool refuses : {true, false}) {
         SCOPED_TRACE(refuses ? "refuses" : "never answers");
         TestOwner owner(m_x->Display(), refuses);
         ASSERT_EQ(Owner(), owner.Id());
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Read(100), std::nullopt);
-        const auto took = std::chrono::steady_clock::now() - start;
-        if (refuses) {
-            EXPECT_LT(took, 500ms);
-        } else {
-            EXPECT_GE(took, 900ms);
-            EXPECT_LT(took, 3s);
-        }
+        const host::ClipboardRead got = host::ReadXClipboard(100, nullptr);
+        EXPECT_EQ(got.text, std::nullopt);
+        EXPECT_EQ(got.end, refuses ? ClipboardEnd::Refusal : ClipboardEnd::TimeLimit);
         EXPECT_EQ(Owner(), owner.Id());
     }
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,30 +56,55 @@ protected:
     void Stop() { m_program.reset(); }
 
     // The window's pixels once two screenshots in a row agree (painting is
-    // done), saved as <name>.png; returns the path.
+    // done), saved as <name>.png; returns the path. A capture that fails
+    // fails the test, and never leaves an earlier run's picture in its place.
     std::string Screenshot(const std::string& window, const std::string& name) {
         const std::string path = m_artifacts + "/" + name + ".png";
         const std::string previous = m_artifacts + "/" + name + "-previous.png";
         for (int i = 0; i < 40; ++i) {
             std::this_thread::sleep_for(150ms);
-            X("import -window " + window + " " + path);
-            if (i > 0 && Differing(path, previous) == "0") break;
+            std::filesystem::remove(path);
+            int status = -1;
+            X("import -window " + window + " " + path, &status);
+            std::error_code error;
+            if (status != 0 || std::filesystem::file_size(path, error) == 0) {
+                ADD_FAILURE() << "the screenshot " << name << " failed";
+                break;
+            }
+            if (i > 0 && Differing(path, previous) == 0) break;
             std::filesystem::copy_file(path, previous, std::filesystem::copy_options::overwrite_existing);
         }
         std::filesystem::remove(previous);
         return path;
     }
 
-    // compare -metric AE: the number of differing pixels, as text.
-    std::string Differing(const std::string& a, const std::string& b) {
-        std::string out = Shell("compare -metric AE " + a + " " + b + " null: 2>&1");
-        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-        return out;
+    // compare -metric AE: the number of differing pixels. Anything but a
+    // count (an error, pictures of different sizes) fails the test and gives
+    // -1, which no comparison with a count takes for a match or a difference.
+    long long Differing(const std::string& a, const std::string& b) {
+        int status = -1;
+        const std::string out = Shell("compare -metric AE " + a + " " + b + " null: 2>&1", &status);
+        // Exit status 0: alike, 1: different, 2: an error. Large counts come
+        // in exponent form (1.2e+06), so read a number, then insist it is whole.
+        const char* begin = out.c_str();
+        char* end = nullptr;
+        const double count = std::strtod(begin, &end);
+        const std::string rest = end ? std::string(end) : out;
+        const bool whole = end != begin && count >= 0 && count == std::floor(count) &&
+                           rest.find_first_not_of(" \n") == std::string::npos;
+        if ((status != 0 && status != 1) || !whole) {
+            ADD_FAILURE() << "compare " << a << " " << b << " gave no count: " << out;
+            return -1;
+        }
+        return static_cast<long long>(count);
     }
 
     std::string Half(const std::string& path) {
         const std::string half = path.substr(0, path.size() - 4) + "-half.png";
-        Shell("convert " + path + " -sample 50% " + half);
+        std::filesystem::remove(half);
+        int status = -1;
+        Shell("convert " + path + " -sample 50% " + half + " 2>&1", &status);
+        if (status != 0) ADD_FAILURE() << "could not halve " << path;
         return half;
     }
 
@@ -104,13 +131,13 @@ TEST_F(HiDpi, ScaleTwoIsScaleOneEnlargedPixelForPixel) {
     EXPECT_EQ(g2.width, 2 * g1.width);
     EXPECT_EQ(g2.height, 2 * g1.height);
     const std::string shot2 = Screenshot(two, "scale2");
-    EXPECT_EQ(Differing(shot1, Half(shot2)), "0") << "see " << m_artifacts;
-    EXPECT_NE(Differing(shot1, clicked1), "0") << "the click on 74 min changed nothing";
+    EXPECT_EQ(Differing(shot1, Half(shot2)), 0) << "see " << m_artifacts;
+    EXPECT_GT(Differing(shot1, clicked1), 0) << "the click on 74 min changed nothing";
 
     // The pointer is scaled back: the click at twice the place hits the same control.
     ClickAt(two, 2 * kRadio74X + 1, 2 * kRadio74Y + 1);
     const std::string clicked2 = Screenshot(two, "scale2-clicked");
-    EXPECT_EQ(Differing(clicked1, Half(clicked2)), "0") << "see " << m_artifacts;
+    EXPECT_EQ(Differing(clicked1, Half(clicked2)), 0) << "see " << m_artifacts;
 }
 
 TEST_F(HiDpi, XftDpiSetsTheScaleUnlessGdkScaleNamesOne) {

@@ -40,7 +40,7 @@ TEST(QuietStart, SetsUpSdlsStartAndPutsEverythingBack) {
         for (int i = 0; i < 2; ++i) Put(names[i], before[i]);
         {
             const QuietStart quiet;
-            EXPECT_EQ(Get("XMODIFIERS"), QuietStart::kNoInputMethod);
+            EXPECT_EQ(Get("XMODIFIERS"), "@im=quorvane-none");
             EXPECT_EQ(Get("LC_ALL"), "C");
         }
         for (int i = 0; i < 2; ++i) EXPECT_EQ(Get(names[i]), before[i]) << names[i];

@@ -14,7 +14,6 @@
 #include <stdlib.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -629,17 +628,15 @@ TEST(Soak, RandomInputOverTheWholeProgram) {
     test::Reset();
     RegisterProgramResources();
 
-    const auto start = std::chrono::steady_clock::now();
     Soak soak(seed, events);
     soak.Run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const Tally& t = soak.Counts();
     std::printf(
-        "soak: seed %llu, %llu events in %llu actions, %.1f s; calculator opened %llu times, About %llu, "
+        "soak: seed %llu, %llu events in %llu actions; calculator opened %llu times, About %llu, "
         "%llu message boxes, %llu menus; %llu figure checks (%llu skipped)\n",
         static_cast<unsigned long long>(seed), static_cast<unsigned long long>(t.events),
-        static_cast<unsigned long long>(t.actions), seconds, static_cast<unsigned long long>(t.openings),
+        static_cast<unsigned long long>(t.actions), static_cast<unsigned long long>(t.openings),
         static_cast<unsigned long long>(t.aboutOpenings), static_cast<unsigned long long>(t.boxes),
         static_cast<unsigned long long>(t.menus), static_cast<unsigned long long>(t.figureChecks),
         static_cast<unsigned long long>(t.figureChecksSkipped));
