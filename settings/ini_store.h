@@ -85,7 +85,8 @@ public:
 
     // True when the last Commit() failed after its new file had replaced the
     // old one: the file holds the image, but a power loss may still undo that.
-    // Such an image counts as saved, and the next Commit() has nothing to do.
+    // Such an image counts as saved: the next Commit() has nothing to do until
+    // something is written again.
     bool NewFileInPlace() const { return m_newFileInPlace; }
 
 private:
