@@ -20,14 +20,18 @@ public:
                      std::string_view value) override;
     // One atomic replacement of the file with everything written since the last
     // flush. A failure is told on standard error in one line naming the file
-    // and the reason.
+    // and the reason; when a later flush saves after all, a second line says so.
     bool Flush() override;
 
     const settings::IniStore& Store() const { return m_store; }
 
 private:
     settings::IniStore m_store;
-    bool m_bFailureReported = false;
+    // What the last line on standard error said about the file, and whether
+    // anything was written since; a new save that fails gets a line of its own.
+    enum class Told { Nothing, NotSaved, NotDurable };
+    Told m_told = Told::Nothing;
+    bool m_bWrittenSinceTold = false;
 };
 
 // The factory the application installs: the store of that key and name in the

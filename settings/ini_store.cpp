@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -21,7 +22,9 @@ namespace {
 // Every file a save makes beside the settings file is named
 // "<name>.tmp-<kind>-<pid>-<counter>@<writer>", so that the next open can tell
 // what an interrupted save of this program left behind from a save in progress
-// and from other programs' files.
+// and from other programs' files. Saves write only "new" files now; "old" ones,
+// second names of the old file, are what earlier versions left and are still
+// cleared.
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr int kMaxLinkHops = 40;
 constexpr int kNameAttempts = 100;
@@ -110,28 +113,126 @@ std::optional<std::string> ReadLinkText(FileSystem& fs, const std::string& path)
     }
 }
 
-// The file that `path` finally names after following symbolic links; it need
-// not exist yet. Nothing for a link loop or an unreadable link.
-std::optional<std::string> FinalTarget(FileSystem& fs, std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const std::optional<std::string> link = ReadLinkText(fs, path);
-        if (!link) {
-            // Not a link, or nothing there (yet).
-            if (errno == EINVAL || errno == ENOENT || errno == ENOTDIR) return path;
-            return std::nullopt;
-        }
-        path = link->starts_with('/') ? *link : DirName(path) + "/" + *link;
+// Pushes the names of `path` onto `names` so that the first comes off the back first.
+void PushNames(std::vector<std::string>& names, std::string_view path) {
+    std::vector<std::string> forward;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, slash - start);
+        if (!name.empty() && name != ".") forward.emplace_back(name);
+        start = slash + 1;
     }
-    errno = ELOOP;
-    return std::nullopt;
+    names.insert(names.end(), forward.rbegin(), forward.rend());
 }
 
-bool MakeDirs(FileSystem& fs, const std::string& dir) {
-    if (fs.Mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    if (errno != ENOENT) return false;
+std::string Join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// Only the user and root may decide where a save goes: anyone else who owns a
+// folder or a link on the way could point it at any file the user can write.
+bool OwnedByUserOrRoot(const struct stat& info) { return info.st_uid == ::geteuid() || info.st_uid == 0; }
+
+// The file that `path` finally names, found one name at a time so that every
+// folder and link on the way is seen; it need not exist yet, nor need its
+// folders. The user's own links (and root's) are followed. Nothing, with `why`
+// set, when a folder or link on the way belongs to anyone else, for a link
+// loop, or when a step can't be read.
+std::optional<std::string> SafeTarget(FileSystem& fs, const std::string& path, std::string& why) {
+    std::vector<std::string> names;
+    PushNames(names, path);
+    std::string at = path.starts_with('/') ? "/" : ".";
+    for (int hops = 0; !names.empty();) {
+        const std::string name = std::move(names.back());
+        names.pop_back();
+        if (name == "..") {
+            at = DirName(at);  // `at` holds no links, so this is its real parent
+            continue;
+        }
+        const std::string next = Join(at, name);
+        struct stat info {};
+        if (fs.Lstat(next.c_str(), &info) != 0 && errno != ENOENT && errno != ENOTDIR) {
+            why = Reason("", errno);
+            return std::nullopt;
+        }
+        if (info.st_mode == 0 || (!names.empty() && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))) {
+            // Missing from here on, or a file where a folder should be: the save
+            // tries to create the folders, and says why when it can't.
+            std::string rest = next;
+            for (; !names.empty(); names.pop_back()) {
+                if (names.back() == "..") {
+                    why = Reason("", ENOENT);
+                    return std::nullopt;
+                }
+                rest = Join(rest, names.back());
+            }
+            return rest;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (!OwnedByUserOrRoot(info)) {
+                why = "the link " + next + " belongs to another user, so nothing was written through it";
+                return std::nullopt;
+            }
+            const std::optional<std::string> link = ReadLinkText(fs, next);
+            if (!link || ++hops > kMaxLinkHops) {
+                why = Reason("", link ? ELOOP : errno);
+                return std::nullopt;
+            }
+            PushNames(names, *link);
+            if (link->starts_with('/')) at = "/";
+            continue;
+        }
+        if (names.empty()) return next;  // the file itself, or whatever stands in its place
+        if (!OwnedByUserOrRoot(info)) {
+            why = "the folder " + next + " belongs to another user, so nothing was written in it";
+            return std::nullopt;
+        }
+        at = next;
+    }
+    return at;
+}
+
+// Makes a folder's new entry durable: after a power loss a created folder (and
+// the file saved in it) could be gone although the save reported success.
+bool SyncFolder(FileSystem& fs, const std::string& dir) {
+    const int fd = fs.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool synced = fs.Fsync(fd) == 0;
+    KeepingErrno([&] { fs.Close(fd); });
+    return synced;
+}
+
+// Creates the missing folders of `dir` with mode 0700, each synced in its
+// parent. A folder that is there, or that appears meanwhile, is used only when
+// it belongs to the user or root.
+bool MakeDirs(FileSystem& fs, const std::string& dir, std::string& why) {
+    auto usable = [&](const struct stat& info) {
+        if (!S_ISDIR(info.st_mode)) {
+            why = Reason("cannot create its folder", ENOTDIR);
+            return false;
+        }
+        if (OwnedByUserOrRoot(info)) return true;
+        why = "the folder " + dir + " belongs to another user, so nothing was written in it";
+        return false;
+    };
+    struct stat info {};
+    if (fs.Lstat(dir.c_str(), &info) == 0) return usable(info);
     const std::string parent = DirName(dir);
-    if (parent == dir || !MakeDirs(fs, parent)) return false;
-    return fs.Mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+    if (errno != ENOENT || parent == dir) {
+        why = Reason("cannot create its folder", errno);
+        return false;
+    }
+    if (!MakeDirs(fs, parent, why)) return false;
+    if (fs.Mkdir(dir.c_str(), 0700) != 0) {
+        if (errno == EEXIST && fs.Lstat(dir.c_str(), &info) == 0) return usable(info);
+        why = Reason("cannot create its folder", errno);
+        return false;
+    }
+    if (!SyncFolder(fs, parent)) {
+        why = Reason("cannot sync the folder it created in " + parent, errno);
+        return false;
+    }
+    return true;
 }
 
 // Removes what saves of this program that ended before finishing left beside
@@ -210,15 +311,29 @@ bool KeepBackup(FileSystem& fs, const std::string& target, const struct stat& ol
     return false;
 }
 
+// The new file's mode. It may read and write for its owner, who must be able
+// to read it at the next start and replace it at the next save, but it never
+// gives others more than the old file did, nor execute or set-id bits, which a
+// settings file has no use for. Group bits only mean the same people when the
+// new file has the old file's group.
+mode_t NewMode(const struct stat* old, gid_t newGroup) {
+    if (!old) return S_IRUSR | S_IWUSR;
+    mode_t mode = (old->st_mode & 0666) | S_IRUSR | S_IWUSR;
+    if (newGroup != old->st_gid) mode &= ~mode_t(S_IRWXG);
+    return mode;
+}
+
 // Writes `text` into a new temporary file beside `target`; its name, or empty.
-std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_view text, mode_t mode) {
+std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_view text, const struct stat* old) {
     int fd = -1;
     const std::string temp = CreateUnique(target, "new", [&](const std::string& name) {
         fd = fs.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd >= 0;
     });
     if (temp.empty()) return {};
-    bool ok = fs.Fchmod(fd, mode) == 0 && WriteAll(fs, fd, text) && fs.Fsync(fd) == 0;
+    struct stat made {};
+    bool ok = fs.Fstat(fd, &made) == 0 && fs.Fchmod(fd, NewMode(old, made.st_gid)) == 0 &&
+              WriteAll(fs, fd, text) && fs.Fsync(fd) == 0;
     if (ok)
         ok = fs.Close(fd) == 0;
     else
@@ -228,23 +343,15 @@ std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_vie
     return {};
 }
 
-// A second, temporary name for the file at `target`; empty when it can't be made.
-std::string LinkBeside(FileSystem& fs, const std::string& target, std::string_view kind) {
-    return CreateUnique(target, kind,
-                        [&](const std::string& name) { return fs.Link(target.c_str(), name.c_str()) == 0; });
-}
-
-// The atomic replacement: temporary file, rename, folder sync. If the folder
-// can't be synced, the rename is undone through a second name the old file got
-// beforehand, so a failed save leaves the old file in place (on file systems
-// without hard links that one failure leaves the new file instead). On failure
-// `why` says which step failed and how.
+// The atomic replacement: temporary file, rename, folder sync. Until the
+// rename a failure leaves the old file as it was. After it the new file stays
+// whatever happens: another copy of the program may already have saved over
+// it, and putting the old file back would undo that save. `inPlace` says
+// whether the rename happened; on failure `why` says which step failed and how.
 bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view text, const struct stat* old,
-                 std::string& why) {
-    // Whatever mode the old file had, its owner must be able to read the new one
-    // at the next start and replace it at the next save.
-    const mode_t mode = old ? (old->st_mode & 07777) | S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR;
-    const std::string temp = WriteTemp(fs, target, text, mode);
+                 std::string& why, bool& inPlace) {
+    inPlace = false;
+    const std::string temp = WriteTemp(fs, target, text, old);
     if (temp.empty()) {
         why = Reason("cannot write a temporary file beside it", errno);
         return false;
@@ -252,26 +359,22 @@ bool ReplaceFile(FileSystem& fs, const std::string& target, std::string_view tex
     const int dirFd = fs.Open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd < 0) {
         why = Reason("cannot open its folder", errno);
-        fs.Unlink(temp.c_str());
+        KeepingErrno([&] { fs.Unlink(temp.c_str()); });
         return false;
     }
-    const std::string keep = old ? LinkBeside(fs, target, "old") : std::string();
-    bool ok = fs.Rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (fs.Rename(temp.c_str(), target.c_str()) != 0) {
         why = Reason("cannot rename the temporary file over it", errno);
-        fs.Unlink(temp.c_str());
-    } else if (fs.Fsync(dirFd) != 0) {
-        ok = false;
-        why = Reason("cannot sync its folder", errno);
-        if (!keep.empty())
-            fs.Rename(keep.c_str(), target.c_str());
-        else if (!old)
-            fs.Unlink(target.c_str());
-        fs.Fsync(dirFd);
+        KeepingErrno([&] {
+            fs.Unlink(temp.c_str());
+            fs.Close(dirFd);
+        });
+        return false;
     }
+    inPlace = true;
+    const bool synced = fs.Fsync(dirFd) == 0;
+    if (!synced) why = Reason("the new file is in place, but its folder could not be synced, so a power loss may undo the save", errno);
     fs.Close(dirFd);
-    if (!keep.empty()) fs.Unlink(keep.c_str());  // already gone when it was put back
-    return ok;
+    return synced;
 }
 
 const char* NotAFile(mode_t mode) {
@@ -300,12 +403,19 @@ IniStore IniStore::Open(std::string_view registryKey, std::string_view appName, 
 }
 
 void IniStore::Load() {
-    const std::optional<std::string> target = FinalTarget(*m_fs, m_path);
-    if (!target) return;  // a link loop: nothing to read, and a save fails the same way
+    std::string why;
+    const std::optional<std::string> target = SafeTarget(*m_fs, m_path, why);
+    if (!target) {
+        // A link loop, or a way through another user's folder or link: nothing
+        // is read or removed there, and a save fails the same way.
+        m_unreadFile = true;
+        return;
+    }
     RemoveAbandonedTemps(*m_fs, *target);
 
-    // Non-blocking, so that a FIFO in the file's place can't hang the program.
-    const int fd = m_fs->Open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    // Non-blocking, so that a FIFO in the file's place can't hang the program;
+    // a link that appeared since the walk is not followed.
+    const int fd = m_fs->Open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
     if (fd < 0) {
         m_unreadFile = errno != ENOENT && errno != ENOTDIR;
         return;
@@ -350,21 +460,30 @@ bool IniStore::WriteString(std::string_view section, std::string_view entry, std
 bool IniStore::Commit() {
     if (m_path.empty()) return Fail(m_memoryOnlyReason);
     m_lastError.clear();
+    m_newFileInPlace = false;
     if (!m_dirty) return true;
-    const std::optional<std::string> target = FinalTarget(*m_fs, m_path);
-    if (!target) return Fail(Reason("", errno));
-    if (!MakeDirs(*m_fs, DirName(*target))) return Fail(Reason("cannot create its folder", errno));
+    std::string why;
+    const std::optional<std::string> target = SafeTarget(*m_fs, m_path, why);
+    if (!target) return Fail(why);
+    if (!MakeDirs(*m_fs, DirName(*target), why)) return Fail(why);
 
     struct stat old {};
-    const bool oldExists = m_fs->Stat(target->c_str(), &old) == 0;
+    const bool oldExists = m_fs->Lstat(target->c_str(), &old) == 0;
     if (!oldExists && errno != ENOENT) return Fail(Reason("", errno));
     if (oldExists && !S_ISREG(old.st_mode)) return Fail(NotAFile(old.st_mode));  // leave it be
+    if (oldExists && old.st_uid != ::geteuid()) return Fail("it belongs to another user, so it was left alone");
     if (oldExists && m_unreadFile && !KeepBackup(*m_fs, *target, old))
         return Fail(Reason("cannot keep the unreadable old file as a backup", errno));
 
-    std::string why;
-    if (!ReplaceFile(*m_fs, *target, m_doc.Serialize(), oldExists ? &old : nullptr, why)) return Fail(why);
-    m_dirty = false;
+    const bool replaced = ReplaceFile(*m_fs, *target, m_doc.Serialize(), oldExists ? &old : nullptr, why,
+                                      m_newFileInPlace);
+    // Once in place the new file holds this image; saving it again would only
+    // write over whatever another copy has saved since.
+    if (m_newFileInPlace) {
+        m_dirty = false;
+        m_unreadFile = false;
+    }
+    if (!replaced) return Fail(why);
     m_unreadFile = false;
     return true;
 }

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Kills saves of the settings store with SIGKILL at seeded random moments and
-# checks that every kill left the old or the new inputs, nothing else, and that
-# the next start cleared what the killed saves left. Run by hand; the test
-# command runs the same test with its default 250 kills.
-#   tools/kill_during_save.sh [kills]      (default 400)
+# Runs the settings store's crash tests many times in a row: saves stopped at
+# each of their file-system calls in turn, by a power loss on a model file
+# system and by SIGKILL on the real one, each checked to leave the old or the
+# new inputs and nothing else. The test command runs them once; they use no
+# clock, so every run must pass. Run by hand:
+#   tools/kill_during_save.sh [runs] [--plain]    (default 50 runs)
+# --plain builds Debug without sanitizers (build/plain) instead of the test
+# command's sanitizer build (build/test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kills=${1:-400}
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON >/dev/null
-cmake --build build/test --target settings_tests >/dev/null
-QUORVANE_KILL_ROUNDS=$kills build/test/tests/settings/settings_tests \
-  --gtest_filter='SettingsCrash.*' --gtest_brief=1
+runs=50
+build=build/test
+sanitize=ON
+for arg in "$@"; do
+  case $arg in
+    --plain) build=build/plain sanitize=OFF ;;
+    *) runs=$arg ;;
+  esac
+done
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=$sanitize >/dev/null
+cmake --build "$build" --target settings_tests >/dev/null
+"$build"/tests/settings/settings_tests --gtest_filter='SettingsCrash.*' --gtest_repeat="$runs" \
+  --gtest_break_on_failure --gtest_brief=1
+echo "$runs runs of the crash tests passed ($build)"

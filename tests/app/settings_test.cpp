@@ -3,15 +3,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/ProfileStore.h"
+#include "settings/file_system.h"
 #include "tests/app/app_fixture.h"
 #include "tests/settings/settings_fixture.h"
 
 namespace app_test {
 namespace {
 
-using SettingsTest = AppTest;
+class SettingsTest : public AppTest {
+protected:
+    // A save that can't be done: no message box, one line on standard error
+    // naming the file and the reason, and whatever stood at the file's place
+    // untouched (`unchanged` checks it).
+    void ExpectSaveRefusedWithOneLine(const std::string& path, const std::string& reason,
+                                      const std::function<void(const std::string&)>& unchanged) {
+        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        const std::size_t boxes = test::MessageBoxes().size();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunCalculator([](HWND dlg) { Click(dlg, IDOK); }), IDOK);
+        EXPECT_FALSE(theApp.FlushProfile());  // the retry at exit
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(AfxGetAppName()) + ": settings not saved to " + path + ": " + reason + "\n");
+        EXPECT_EQ(test::MessageBoxes().size(), boxes);
+        unchanged(path);
+    }
+};
 
 struct LoadCase {
     const char* name;
@@ -171,49 +194,35 @@ TEST_F(SettingsTest, LeavingWithoutExitStoresNothing) {
     }
 }
 
-// A save that can't be done: no message box, one line on standard error naming
-// the file and the reason, and whatever stood at the file's place untouched.
+// Cases where a save can't be done, each with the line it gives.
 TEST_F(SettingsTest, AFailedSaveSaysWhyOnStandardErrorOnly) {
     const std::string home = m_home.Path();
     const std::string oldText = "[defaults]\naudio=128\n";
     struct Case {
         const char* name;
-        std::string path;                                    // the settings file the store uses
-        std::function<std::string(const std::string&)> set;  // arranges it; empty, or why not
+        std::string path;                            // the settings file the store uses
+        std::function<void(const std::string&)> set;  // arranges it
         std::string reason;
         std::function<void(const std::string&)> unchanged;
     };
     const std::string folder = SettingsPath().substr(0, SettingsPath().rfind('/'));
     const std::string notAFolder = home + "/plain-file";
-    std::optional<settings_test::TmpfsMount> mount;
     const Case cases[] = {
-        {"folder in its place", SettingsPath(),
-         [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0 ? "" : "mkdir"; },
+        {"folder in its place", SettingsPath(), [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
          "a folder stands in its place",
          [](const std::string& p) { EXPECT_TRUE(std::filesystem::is_directory(p)); }},
-        {"FIFO in its place", SettingsPath(),
-         [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0 ? "" : "mkfifo"; },
+        {"FIFO in its place", SettingsPath(), [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          "it is a FIFO, not a regular file",
          [](const std::string& p) { EXPECT_TRUE(std::filesystem::is_fifo(p)); }},
         {"link to a device", SettingsPath(),
-         [](const std::string& p) { return ::symlink("/dev/null", p.c_str()) == 0 ? "" : "symlink"; },
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); },
          "it is a device, not a regular file",
          [](const std::string& p) { EXPECT_EQ(std::filesystem::read_symlink(p), "/dev/null"); }},
-        {"read-only folder", SettingsPath(),
-         [&](const std::string& p) -> std::string {
-             mount.emplace(folder, "size=64k,mode=0700");
-             if (!mount->Mounted()) return std::string("cannot mount a tmpfs: ") + mount->Error();
-             settings_test::WriteFile(p, oldText);
-             return mount->RemountReadOnly() ? "" : "cannot remount read-only";
-         },
-         "cannot write a temporary file beside it: Read-only file system",
-         [&](const std::string& p) { EXPECT_EQ(settings_test::ReadFile(p), oldText); }},
         {"no writable home",
          *settings::SettingsFilePath(notAFolder + "/config", settings::kRegistryKey, AfxGetAppName()),
          [&](const std::string&) {
              settings_test::WriteFile(notAFolder, oldText);
              ::setenv("XDG_CONFIG_HOME", (notAFolder + "/config").c_str(), 1);
-             return "";
          },
          "cannot create its folder: Not a directory",
          [&](const std::string&) { EXPECT_EQ(settings_test::ReadFile(notAFolder), oldText); }},
@@ -221,25 +230,87 @@ TEST_F(SettingsTest, AFailedSaveSaysWhyOnStandardErrorOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::create_directories(folder);
-        const std::string notArranged = c.set(c.path);
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
-        if (!notArranged.empty()) {
-            std::cout << "[  SKIPPED ] " << c.name << ": " << notArranged << "\n";
-        } else {
-            const std::size_t boxes = test::MessageBoxes().size();
-            testing::internal::CaptureStderr();
-            EXPECT_EQ(RunCalculator([](HWND dlg) { Click(dlg, IDOK); }), IDOK);
-            EXPECT_FALSE(theApp.FlushProfile());  // the retry at exit
-            EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                      std::string(AfxGetAppName()) + ": settings not saved to " + c.path + ": " + c.reason + "\n");
-            EXPECT_EQ(test::MessageBoxes().size(), boxes);
-            c.unchanged(c.path);
-        }
+        c.set(c.path);
+        ExpectSaveRefusedWithOneLine(c.path, c.reason, c.unchanged);
         theApp.SetProfileStore(nullptr);
-        mount.reset();
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         std::filesystem::remove_all(folder);
         std::filesystem::remove(notAFolder);
+    }
+}
+
+// Root ignores a folder's mode, so a read-only folder takes a read-only mount.
+TEST_F(SettingsTest, AFailedSaveOnAReadOnlyMountSaysWhyOnStandardErrorOnly) {
+    const std::string oldText = "[defaults]\naudio=128\n";
+    const std::string path = SettingsPath();
+    const std::string folder = path.substr(0, path.rfind('/'));
+    std::filesystem::create_directories(folder);
+    settings_test::TmpfsMount mount(folder, "size=64k,mode=0700");
+    if (!mount.Mounted()) GTEST_SKIP() << "this machine refuses to mount a tmpfs: " << mount.Error();
+    settings_test::WriteFile(path, oldText);
+    if (!mount.RemountReadOnly()) GTEST_SKIP() << "this machine refuses to remount a tmpfs read-only";
+    ExpectSaveRefusedWithOneLine(path, "cannot write a temporary file beside it: Read-only file system",
+                                 [&](const std::string& p) { EXPECT_EQ(settings_test::ReadFile(p), oldText); });
+    theApp.SetProfileStore(nullptr);
+}
+
+// Fails the first call that `matches` picks with EIO, then works again: a
+// transient fault such as a disk that recovers.
+class FailingOnceFs : public settings::FileSystem {
+public:
+    std::string step;  // "rename", or "folder sync"
+    int Rename(const char* from, const char* to) override {
+        return Fail("rename") ? -1 : FileSystem::Rename(from, to);
+    }
+    int Fsync(int fd) override {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && Fail("folder sync") ? -1 : FileSystem::Fsync(fd);
+    }
+
+private:
+    bool Fail(std::string_view what) {
+        if (what != step) return false;
+        step.clear();
+        errno = EIO;
+        return true;
+    }
+};
+
+// What standard error says about a save that failed once must still be true
+// after the retry at exit.
+TEST_F(SettingsTest, TheLinesAboutAFailedSaveStayTrueAfterTheRetryAtExit) {
+    const std::string path = SettingsPath();
+    const std::string program = AfxGetAppName();
+    const struct {
+        const char* step;
+        std::string lines;
+    } cases[] = {
+        {"rename",
+         program + ": settings not saved to " + path +
+             ": cannot rename the temporary file over it: Input/output error\n" + program + ": settings saved to " +
+             path + " at a second attempt\n"},
+        {"folder sync",
+         program + ": settings written to " + path +
+             " but not made durable: the new file is in place, but its folder could not be synced, so a power loss "
+             "may undo the save: Input/output error\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::filesystem::remove_all(m_home.Path());
+        std::filesystem::create_directories(path.substr(0, path.rfind('/')));
+        FailingOnceFs fs;
+        fs.step = c.step;
+        theApp.SetProfileStore(std::make_unique<CIniProfileStore>(settings::IniStore(path, fs)));
+        testing::internal::CaptureStderr();
+        RunCalculator([](HWND dlg) {
+            SetText(dlg, IDC_MOVIE_LENGTH, "48");
+            Click(dlg, IDOK);
+        });
+        theApp.FlushProfile();  // the retry at exit
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
+        EXPECT_TRUE(fs.step.empty()) << "the fault was never met";
+        EXPECT_NE(ReadSettings().find("movielen=48\n"), std::string::npos);
+        theApp.SetProfileStore(nullptr);
     }
 }
 

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "settings/ini_store.h"
 #include "settings_fixture.h"
@@ -242,52 +246,133 @@ TEST(IniStore, OpenResolvesTheUserConfigFolderAndCreatesPrivateFolders) {
     EXPECT_EQ(ReadInputs(IniStore(store.Path())), SomeInputs());
 }
 
+TEST(IniStore, TheNewFileNeverGivesMoreThanTheOldOne) {
+    // Read and write for the owner always; never execute, set-id or sticky
+    // bits; for group and others at most the old read and write bits.
+    const struct {
+        mode_t old;
+        mode_t expected;
+    } cases[] = {{06777, 0666}, {0755, 0644}, {0400, 0600}, {0640, 0640}, {01604, 0604}, {0, 0600}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "q.ini";
+        WriteFile(path, kOldText);
+        ASSERT_EQ(::chmod(path.c_str(), c.old), 0);
+        IniStore store(path);
+        WriteInputs(store, SomeInputs());
+        ASSERT_TRUE(store.Commit()) << store.LastError();
+        EXPECT_EQ(ModeOf(path), c.expected) << std::oct << "old mode " << c.old;
+    }
+}
+
+TEST(IniStore, GroupBitsGoWhenTheNewFileGetsAnotherGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving the old file another group needs root";
+    TempDir dir;
+    const std::string path = dir / "q.ini";
+    WriteFile(path, kOldText);
+    ASSERT_EQ(::chown(path.c_str(), ::geteuid(), 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    IniStore store(path);
+    WriteInputs(store, SomeInputs());
+    ASSERT_TRUE(store.Commit()) << store.LastError();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_NE(info.st_gid, 65534u);  // made by this process, in its own group
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
 // --- Every failing file-system call of a save -------------------------------
 
-enum class Op { Open, Write, Fsync, Fchmod, Fstat, Close, Stat, ReadLink, Rename, Link, Unlink, Mkdir, Read };
+enum class Op { Open, Write, Fsync, Fchmod, Fstat, Close, Stat, Lstat, ReadLink, Rename, Link, Unlink, Mkdir, Read };
 
 const char* Name(Op op) {
-    static const char* const names[] = {"open", "write", "fsync", "fchmod", "fstat", "close", "stat",
-                                        "readlink", "rename", "link", "unlink", "mkdir", "read"};
+    static const char* const names[] = {"open",     "write",  "fsync", "fchmod", "fstat",  "close", "stat",
+                                        "lstat",    "readlink", "rename", "link", "unlink", "mkdir", "read"};
     return names[int(op)];
 }
 
-// Counts calls and fails the chosen one; writes may also be cut short.
+// Passes every call on to the real file system and logs it as "<call> <name>",
+// names relative to `root` ("." for root itself) and every temporary file as
+// "TEMP"; calls on a descriptor name what was opened. It fails the chosen call
+// (by operation and 0-based number, or by its first log line), running
+// `beforeFailing` first; writes may also be cut short.
 class FaultyFs : public settings::FileSystem {
 public:
+    explicit FaultyFs(std::string root = {}) : m_root(std::move(root)) {}
+
     std::map<Op, int> calls;
+    std::vector<std::string> log;
     std::optional<std::pair<Op, int>> failing;  // operation and its 0-based call number
+    std::string failingStep;                     // or the first call logged so
+    std::function<void()> beforeFailing;
     size_t maxWrite = SIZE_MAX;
 
-    int Open(const char* p, int f, mode_t m) override { return Hit(Op::Open) ? -1 : FileSystem::Open(p, f, m); }
-    ssize_t Read(int fd, void* b, size_t n) override { return Hit(Op::Read) ? -1 : FileSystem::Read(fd, b, n); }
+    int Open(const char* p, int f, mode_t m) override {
+        if (Hit(Op::Open, p)) return -1;
+        const int fd = FileSystem::Open(p, f, m);
+        if (fd >= 0) m_names[fd] = Short(p);
+        return fd;
+    }
+    ssize_t Read(int fd, void* b, size_t n) override { return Hit(Op::Read, fd) ? -1 : FileSystem::Read(fd, b, n); }
     ssize_t Write(int fd, const void* d, size_t n) override {
-        return Hit(Op::Write) ? -1 : FileSystem::Write(fd, d, std::min(n, maxWrite));
+        return Hit(Op::Write, fd) ? -1 : FileSystem::Write(fd, d, std::min(n, maxWrite));
     }
-    int Fsync(int fd) override { return Hit(Op::Fsync) ? -1 : FileSystem::Fsync(fd); }
-    int Fchmod(int fd, mode_t m) override { return Hit(Op::Fchmod) ? -1 : FileSystem::Fchmod(fd, m); }
-    int Fstat(int fd, struct stat* s) override { return Hit(Op::Fstat) ? -1 : FileSystem::Fstat(fd, s); }
+    int Fsync(int fd) override { return Hit(Op::Fsync, fd) ? -1 : FileSystem::Fsync(fd); }
+    int Fchmod(int fd, mode_t m) override { return Hit(Op::Fchmod, fd) ? -1 : FileSystem::Fchmod(fd, m); }
+    int Fstat(int fd, struct stat* s) override { return Hit(Op::Fstat, fd) ? -1 : FileSystem::Fstat(fd, s); }
     int Close(int fd) override {
-        if (!Hit(Op::Close)) return FileSystem::Close(fd);
-        FileSystem::Close(fd);  // like Linux: the descriptor is gone even when close reports an error
-        return -1;
+        const bool fail = Hit(Op::Close, fd);
+        m_names.erase(fd);
+        const int result = FileSystem::Close(fd);  // like Linux: the descriptor is gone even when close fails
+        return fail ? -1 : result;
     }
-    int Stat(const char* p, struct stat* s) override { return Hit(Op::Stat) ? -1 : FileSystem::Stat(p, s); }
+    int Stat(const char* p, struct stat* s) override { return Hit(Op::Stat, p) ? -1 : FileSystem::Stat(p, s); }
+    int Lstat(const char* p, struct stat* s) override { return Hit(Op::Lstat, p) ? -1 : FileSystem::Lstat(p, s); }
     ssize_t ReadLink(const char* p, char* b, size_t n) override {
-        return Hit(Op::ReadLink) ? -1 : FileSystem::ReadLink(p, b, n);
+        return Hit(Op::ReadLink, p) ? -1 : FileSystem::ReadLink(p, b, n);
     }
-    int Rename(const char* a, const char* b) override { return Hit(Op::Rename) ? -1 : FileSystem::Rename(a, b); }
-    int Link(const char* a, const char* b) override { return Hit(Op::Link) ? -1 : FileSystem::Link(a, b); }
-    int Unlink(const char* p) override { return Hit(Op::Unlink) ? -1 : FileSystem::Unlink(p); }
-    int Mkdir(const char* p, mode_t m) override { return Hit(Op::Mkdir) ? -1 : FileSystem::Mkdir(p, m); }
+    int Rename(const char* a, const char* b) override {
+        return Hit(Op::Rename, Short(a) + " " + Short(b)) ? -1 : FileSystem::Rename(a, b);
+    }
+    int Link(const char* a, const char* b) override { return Hit(Op::Link, a) ? -1 : FileSystem::Link(a, b); }
+    int Unlink(const char* p) override { return Hit(Op::Unlink, p) ? -1 : FileSystem::Unlink(p); }
+    int Mkdir(const char* p, mode_t m) override { return Hit(Op::Mkdir, p) ? -1 : FileSystem::Mkdir(p, m); }
+
+    // The log lines whose call is in `kinds`, in order, runs of one line kept once.
+    std::vector<std::string> Only(std::initializer_list<std::string_view> kinds) const {
+        std::vector<std::string> kept;
+        for (const std::string& line : log) {
+            const std::string_view call = std::string_view(line).substr(0, line.find(' '));
+            if (std::find(kinds.begin(), kinds.end(), call) != kinds.end() && (kept.empty() || kept.back() != line))
+                kept.push_back(line);
+        }
+        return kept;
+    }
 
 private:
-    bool Hit(Op op) {
+    std::string Short(const char* path) const {
+        std::string name = path;
+        if (name.find(".tmp-new-") != name.npos) return "TEMP";
+        if (!m_root.empty() && name == m_root) return ".";
+        if (!m_root.empty() && name.starts_with(m_root + "/")) return name.substr(m_root.size() + 1);
+        return name;
+    }
+    bool Hit(Op op, int fd) { return Hit(op, m_names.count(fd) ? m_names[fd] : "fd"); }
+    bool Hit(Op op, const char* path) { return Hit(op, Short(path)); }
+    bool Hit(Op op, const std::string& name) {
+        const std::string line = std::string(Name(op)) + " " + name;
+        log.push_back(line);
         const int n = calls[op]++;
-        if (!failing || failing->first != op || failing->second != n) return false;
+        const bool fail = (failing && failing->first == op && failing->second == n) || line == failingStep;
+        if (!fail) return false;
+        if (line == failingStep) failingStep.clear();
+        if (beforeFailing) beforeFailing();
         errno = EIO;
         return true;
     }
+
+    std::string m_root;
+    std::map<int, std::string> m_names;
 };
 
 // Runs one save with the given call failing; returns the commit's result.
@@ -322,41 +407,125 @@ TEST(IniStoreFailures, EveryFailingCallLeavesTheOldFileOrCompletesTheSave) {
                     ::chmod(path.c_str(), 0640);
                 }
                 const std::set<std::string> before = ListDir(dir.path);
-                if (!SaveWithFailure(path, std::pair(op, n))) {
+                FaultyFs fs;
+                IniStore store(path, fs);
+                WriteInputs(store, SomeInputs());
+                fs.calls.clear();
+                fs.failing = std::pair(op, n);
+                const bool saved = store.Commit();
+                EXPECT_EQ(store.LastError().empty(), saved) << store.LastError();
+                if (saved) {
+                    // Only the closing of the folder, once the save is done, may fail without failing it.
+                    EXPECT_TRUE(op == Op::Close && n == 1);
+                    EXPECT_EQ(ReadInputs(IniStore(path)), SomeInputs());
+                    EXPECT_EQ(ListDir(dir.path), std::set<std::string>{"q.ini"});
+                } else if (store.NewFileInPlace()) {
+                    // Only the folder's sync comes after the rename; the new file stays.
+                    EXPECT_TRUE(op == Op::Fsync && n == 1);
+                    EXPECT_EQ(ReadInputs(IniStore(path)), SomeInputs());
+                    EXPECT_EQ(ListDir(dir.path), std::set<std::string>{"q.ini"});
+                } else {
                     EXPECT_EQ(ListDir(dir.path), before);
                     if (oldFile) {
                         EXPECT_EQ(ReadFile(path), kOldText);
                         EXPECT_EQ(ModeOf(path), 0640u);
                     }
-                } else {
-                    // Only clean-up after the save is done may fail without failing it.
-                    EXPECT_TRUE(op == Op::Unlink || op == Op::Link || (op == Op::Close && n == 1));
-                    EXPECT_EQ(ReadInputs(IniStore(path)), SomeInputs());
-                    // A second name that could not be removed stays while this process runs.
-                    std::set<std::string> left = ListDir(dir.path);
-                    if (op == Op::Unlink)
-                        std::erase_if(left, [](const std::string& n) { return n.starts_with("q.ini.tmp-"); });
-                    EXPECT_EQ(left, (std::set<std::string>{"q.ini"}));
                 }
             }
         }
     }
 }
 
-TEST(IniStoreFailures, TheStepsThatMustFailTheSave) {
-    // Each row names a step; a failure there must give false and the old bytes.
-    const struct {
-        Op op;
-        int n;
-    } steps[] = {{Op::Open, 0}, {Op::Fchmod, 0}, {Op::Write, 0}, {Op::Fsync, 0}, {Op::Close, 0},
-                 {Op::Open, 1}, {Op::Rename, 0}, {Op::Fsync, 1}, {Op::Mkdir, 0}, {Op::Stat, 0}};
-    for (const auto& s : steps) {
+// The commit's steps, in the one order that keeps a save whole through a
+// crash: the data is durable before the rename makes it the file, and the
+// rename is durable before the commit reports success.
+TEST(IniStoreFailures, TheCommitsStepsComeInOrderAndEachFailureBeforeTheRenameKeepsTheOldFile) {
+    const std::vector<std::string> steps = {"write TEMP", "fsync TEMP", "close TEMP", "rename TEMP q.ini", "fsync ."};
+    {
+        TempDir dir;
+        WriteFile(dir / "q.ini", kOldText);
+        FaultyFs fs(dir.path);
+        IniStore store(dir / "q.ini", fs);
+        WriteInputs(store, SomeInputs());
+        fs.log.clear();
+        ASSERT_TRUE(store.Commit()) << store.LastError();
+        EXPECT_EQ(fs.Only({"write", "fsync", "close", "rename"}),
+                  (std::vector<std::string>{"write TEMP", "fsync TEMP", "close TEMP", "rename TEMP q.ini", "fsync .",
+                                            "close ."}));
+    }
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
         TempDir dir;
         const std::string path = dir / "q.ini";
         WriteFile(path, kOldText);
-        EXPECT_FALSE(SaveWithFailure(path, std::pair(s.op, s.n))) << Name(s.op) << " #" << s.n;
-        EXPECT_EQ(ReadFile(path), kOldText);
+        ::chmod(path.c_str(), 0640);
+        FaultyFs fs(dir.path);
+        fs.failingStep = step;
+        IniStore store(path, fs);
+        WriteInputs(store, SomeInputs());
+        EXPECT_FALSE(store.Commit());
+        EXPECT_TRUE(fs.failingStep.empty()) << "the step was never taken";
         EXPECT_EQ(ListDir(dir.path), std::set<std::string>{"q.ini"});
+        if (step == "fsync .") {
+            EXPECT_TRUE(store.NewFileInPlace());
+            EXPECT_EQ(store.LastError(),
+                      "the new file is in place, but its folder could not be synced, so a power loss may undo the "
+                      "save: Input/output error");
+            EXPECT_EQ(ReadInputs(IniStore(path)), SomeInputs());
+            EXPECT_TRUE(store.Commit());  // that image is saved: nothing more to write
+        } else {
+            EXPECT_FALSE(store.NewFileInPlace());
+            EXPECT_EQ(ReadFile(path), kOldText);
+            EXPECT_EQ(ModeOf(path), 0640u);
+        }
+    }
+}
+
+// Two copies of the program save one after the other while the first one's
+// folder sync fails: the second copy's save is the one that stays.
+TEST(IniStoreFailures, AFailedFolderSyncNeverUndoesAnotherCopysSave) {
+    TempDir dir;
+    const std::string path = dir / "q.ini";
+    WriteFile(path, kOldText);
+    Inputs second = SomeInputs();
+    second.audio = 320;
+    second.movielen = 77;
+
+    FaultyFs fs(dir.path);
+    fs.failingStep = "fsync .";
+    fs.beforeFailing = [&] {
+        IniStore other(path);
+        WriteInputs(other, second);
+        ASSERT_TRUE(other.Commit()) << other.LastError();
+    };
+    IniStore first(path, fs);
+    WriteInputs(first, SomeInputs());
+    EXPECT_FALSE(first.Commit());
+    EXPECT_TRUE(first.NewFileInPlace());
+    EXPECT_EQ(ReadInputs(IniStore(path)), second);
+    EXPECT_EQ(ListDir(dir.path), std::set<std::string>{"q.ini"});
+}
+
+TEST(IniStoreFailures, CreatedFoldersAreSyncedInTheirParents) {
+    TempDir dir;
+    FaultyFs fs(dir.path);
+    IniStore store(dir / "a/b/q.ini", fs);
+    WriteInputs(store, SomeInputs());
+    ASSERT_TRUE(store.Commit()) << store.LastError();
+    EXPECT_EQ(fs.Only({"mkdir", "fsync", "rename"}),
+              (std::vector<std::string>{"mkdir a", "fsync .", "mkdir a/b", "fsync a", "fsync TEMP",
+                                        "rename TEMP a/b/q.ini", "fsync a/b"}));
+
+    // A folder that could not be made durable fails the save before any file is written.
+    for (const char* step : {"fsync .", "fsync a"}) {
+        TempDir fresh;
+        FaultyFs failing(fresh.path);
+        failing.failingStep = step;
+        IniStore again(fresh / "a/b/q.ini", failing);
+        WriteInputs(again, SomeInputs());
+        EXPECT_FALSE(again.Commit()) << step;
+        EXPECT_TRUE(again.LastError().starts_with("cannot sync the folder it created in ")) << again.LastError();
+        EXPECT_EQ(failing.Only({"open"}).back(), "open " + std::string(step).substr(6)) << step;
     }
 }
 

@@ -88,13 +88,13 @@ TEST(SettingsTempFiles, AStartRemovesOnlyWhatASaveOfAnEndedProcessLeft) {
         ::_exit(1);
     }
     ASSERT_EQ(WaitFor(ended), 0);
-    // It left its new file and the second name the old file gets during a save.
+    // It left its new file.
     const std::set<std::string> abandoned = ListDir(dir.path);
     const std::string newPrefix = "q.ini.tmp-new-" + std::to_string(ended) + "-";
     const auto newFile = std::find_if(abandoned.begin(), abandoned.end(),
                                       [&](const std::string& n) { return n.starts_with(newPrefix); });
     ASSERT_NE(newFile, abandoned.end());
-    ASSERT_EQ(abandoned.size(), 3u);
+    ASSERT_EQ(abandoned.size(), 2u);
     const std::string writer = newFile->substr(newFile->find('@'));  // this machine's mark
 
     const std::string deadPid = std::to_string(ended);
