@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,8 @@ struct MenuCase {
     const char* windowManager;  // null: none
     bool elsewhereOnTheDialog;  // else on the empty desktop
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class IconMenu : public XDesktop, public ::testing::WithParamInterface<MenuCase> {};
 
