@@ -63,10 +63,11 @@ bool SdlHost::PollEvent(Event* ev) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (Translate(e, ev)) return true;
-    return false;
+    return SettleAway(ev);
 }
 
 bool SdlHost::WaitEvent(Event* ev, int timeoutMs) {
+    if (awaySince_) return PollEvent(ev);
     SDL_Event e;
     int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
     return got && Translate(e, ev);
@@ -129,12 +130,33 @@ bool SdlHost::TranslateGrabbed(const x11::Native& n, Event* ev) {
 
 bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
     const x11::Native n = x11::Read(e);
+    if (n.located) pointer_ = POINT{n.rootX, n.rootY};
     if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
+    // SDL reports no motion while the window moves along with the pointer:
+    // its position within the window stays the same.
+    if (n.kind == x11::Native::Kind::Motion) {
+        if (ownMove_.id && n.button != 1) ownMove_ = OwnMove{};  // its release went elsewhere
+        return ownMove_.id && TranslateOwnMove(ev);
+    }
     if (n.kind == x11::Native::Kind::Released) {
         Surface* s = Live(moving_);
         if (s && s->xid == n.window && n.button == 1) x11::CancelMove(s->window);
         moving_ = 0;
         return false;
+    }
+    if (n.kind == x11::Native::Kind::PointerAway) {
+        if (menuOpen_ && !awaySince_) awaySince_ = SDL_GetTicks() | 1;  // never 0
+        return false;
+    }
+    if (n.kind == x11::Native::Kind::PointerBack) {
+        awaySince_ = 0;
+        return false;
+    }
+    if (n.kind == x11::Native::Kind::ScreenResized) {
+        if (n.width == screen_.cx && n.height == screen_.cy) return false;
+        screen_ = SIZE{n.width, n.height};
+        ev->type = EventType::ScreenChanged;
+        return true;
     }
     if (n.kind == x11::Native::Kind::SizeState) {
         for (auto& [id, s] : surfaces_)
@@ -156,9 +178,67 @@ bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
     return false;
 }
 
+bool SdlHost::SettleAway(Event* ev) {
+    constexpr Uint32 kPassing = 100;  // ms; the enter comes in the same batch as the leave
+    SDL_Event e;
+    while (awaySince_) {
+        const Sint32 left = static_cast<Sint32>(awaySince_ + kPassing - SDL_GetTicks());
+        if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) break;
+        if (Translate(e, ev)) return true;  // the rest of the wait comes at the next poll
+    }
+    const bool away = awaySince_ && menuOpen_;
+    awaySince_ = 0;
+    if (away) ev->type = EventType::PointerAway;
+    return away;
+}
+
+void SdlHost::PointerOnScreen(int* x, int* y) {
+    if (!pointer_) {
+        SDL_GetGlobalMouseState(x, y);
+        return;
+    }
+    *x = pointer_->x;
+    *y = pointer_->y;
+}
+
+void SdlHost::StartOwnMove(SurfaceId id, Uint8 button, int x, int y) {
+    Surface* s = Live(id);
+    if (!s || button != SDL_BUTTON_LEFT || menuOpen_ || !s->OnDragArea(x - s->x, y - s->y)) return;
+    if (x11::WindowManagerMoves(s->window)) return;
+    ownMove_.id = id;
+    PointerOnScreen(&ownMove_.pointerX, &ownMove_.pointerY);
+    SDL_GetWindowPosition(s->window, &ownMove_.windowX, &ownMove_.windowY);
+}
+
+bool SdlHost::TranslateOwnMove(Event* ev) {
+    Surface* s = Live(ownMove_.id);
+    if (!s || menuOpen_) {
+        ownMove_ = OwnMove{};
+        return false;
+    }
+    int px = 0, py = 0;
+    PointerOnScreen(&px, &py);
+    const int x = ownMove_.windowX + px - ownMove_.pointerX, y = ownMove_.windowY + py - ownMove_.pointerY;
+    ev->type = EventType::Moved;
+    ev->surface = ownMove_.id;
+    ev->x = Unscale(x, scale_);
+    ev->y = Unscale(y, scale_);
+    if (ev->x == s->x && ev->y == s->y) return false;
+    SDL_SetWindowPosition(s->window, ev->x * scale_, ev->y * scale_);
+    s->x = ev->x;
+    s->y = ev->y;
+    return true;
+}
+
 SurfaceId SdlHost::IdOf(Uint32 windowId) {
     auto it = byWindow_.find(windowId);
     return it == byWindow_.end() ? 0 : it->second;
+}
+
+void SdlHost::PressPosition(SurfaceId id, int x, int y, Event* ev) {
+    if (!pointer_) return ToScreen(id, x, y, ev);
+    ev->x = Unscale(pointer_->x, scale_);
+    ev->y = Unscale(pointer_->y, scale_);
 }
 
 void SdlHost::ToScreen(SurfaceId id, int x, int y, Event* ev) {
@@ -178,15 +258,21 @@ bool SdlHost::Translate(const SDL_Event& e, Event* ev) {
     switch (e.type) {
     case SDL_SYSWMEVENT: return TranslateNative(e, ev);
     case SDL_MOUSEMOTION:
+        if (ownMove_.id) return false;  // the X server's own motion events move the window
         ev->type = EventType::MouseMove;
         ev->surface = IdOf(e.motion.windowID);
         ToScreen(ev->surface, e.motion.x, e.motion.y, ev);
         ev->buttons = Buttons(e.motion.state);
         return true;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         moving_ = 0;  // a press SDL reports is no caption press; the window manager took the last one's move
+        const bool reported = TranslateMouseButton(e, ev);
+        StartOwnMove(ev->surface, e.button.button, ev->x, ev->y);
+        return reported;
+    }
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) ownMove_ = OwnMove{};
         return TranslateMouseButton(e, ev);
-    case SDL_MOUSEBUTTONUP: return TranslateMouseButton(e, ev);
     case SDL_MOUSEWHEEL: return TranslateWheel(e, ev);
     case SDL_KEYDOWN:
     case SDL_KEYUP: return TranslateKey(e, afterFocusGain, ev);
@@ -204,7 +290,7 @@ bool SdlHost::Translate(const SDL_Event& e, Event* ev) {
 bool SdlHost::TranslateMouseButton(const SDL_Event& e, Event* ev) {
     ev->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
     ev->surface = IdOf(e.button.windowID);
-    ToScreen(ev->surface, e.button.x, e.button.y, ev);
+    PressPosition(ev->surface, e.button.x, e.button.y, ev);
     if (e.type == SDL_MOUSEBUTTONUP && menuOpen_) RegrabForMenu();
     ev->button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                  : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle

@@ -94,11 +94,24 @@ bool OpenVideo(std::string* why) {
     return false;
 }
 
+// Why no display is named. A variable set to nothing is told apart from one
+// not set at all: the person then knows which setting to look at.
+std::string NoDisplayNamed() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string prefix = "no display to show windows on: ";
+    if (!x && !wayland) return prefix + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    auto state = [](const char* name, const char* value) {
+        return std::string(name) + (value ? " is set but empty" : " is not set");
+    };
+    return prefix + state("DISPLAY", x) + ", " + state("WAYLAND_DISPLAY", wayland);
+}
+
 }  // namespace
 
 std::unique_ptr<Host> CreateSdlHost(std::string* why) {
     if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
-        *why = "no display to show windows on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        *why = NoDisplayNamed();
         return nullptr;
     }
     // Software surfaces straight to X: going through OpenGL costs a slow first frame.

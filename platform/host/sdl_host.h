@@ -29,10 +29,14 @@ inline bool GrabPointer(SDL_Window*) { return false; }
 inline void UngrabPointer(SDL_Window*) {}
 inline bool DropSizeStates(SDL_Window*) { return false; }
 inline void CancelMove(SDL_Window*) {}
+inline bool WindowManagerMoves(SDL_Window*) { return true; }
+inline void WatchScreenSize(SDL_Window*) {}
 struct Native {
-    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released } kind = Kind::Other;
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion } kind = Kind::Other;
     XId window = 0;
     int rootX = 0, rootY = 0;
+    bool located = false;
+    int width = 0, height = 0;
     int button = 0;
     bool press = false, release = false;
 };
@@ -55,6 +59,10 @@ struct Surface {
     const bool* menuOpen = nullptr;  // the host's: while a menu is open no caption drags
     bool resized = false;  // the window manager gave it another size, which we are taking back
     bool gone = false;     // destroyed by another client: no more requests on it
+
+    // Whether x, y (96-DPI window coordinates) is on the part of the
+    // caption that drags the window.
+    bool OnDragArea(int x, int y) const;
 };
 
 // Screen pixels to 96-DPI pixels, rounding down (also left of and above 0).
@@ -76,7 +84,7 @@ public:
     void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override;
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override;
-    bool HasPendingEvents() const override { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+    bool HasPendingEvents() const override { return awaySince_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
     bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
     std::optional<std::string> GetClipboardText(std::size_t maxBytes) override;
     RECT WorkArea() override;
@@ -125,6 +133,20 @@ private:
     // fullscreen or maximise) is not the user's: the window goes back.
     bool Imposed(SurfaceId id);
 
+    // With no window manager to move windows, a press on the caption moves
+    // the window with the pointer until the button comes up, as a manager
+    // would. Started by the press the hit test let through; the pointer's
+    // moves then become moves of the window.
+    void StartOwnMove(SurfaceId id, Uint8 button, int x, int y);
+    void PointerOnScreen(int* x, int* y);  // screen pixels
+    bool TranslateOwnMove(Event* ev);
+
+    // The pointer reported away from every X window (under XWayland) is
+    // told to the layer only once it has not come back onto one of ours
+    // within a moment: passing between two of our windows, it leaves one
+    // before it enters the other. Waits out what is left of that moment.
+    bool SettleAway(Event* ev);
+
     // While a menu holds the pointer every pointer event comes to the root
     // window, and only through the native stream: SDL never sees it.
     bool TranslateGrabbed(const x11::Native& n, Event* ev);
@@ -133,6 +155,13 @@ private:
 
     // Window-relative pointer position to 96-DPI screen coordinates.
     void ToScreen(SurfaceId id, int x, int y, Event* ev);
+    // Where a press or release happened: where the X server said (its own
+    // event comes just before SDL's), else as ToScreen. SDL reports a
+    // button at the position of the last motion it passed on, and it
+    // passes on none when the pointer enters a window: after a grab (an
+    // open menu) that SDL did not see, a press on the dialog was reported
+    // where the grab began, on the caption icon.
+    void PressPosition(SurfaceId id, int x, int y, Event* ev);
 
     // One SDL event as the layer's event; false for what the layer does not see.
     bool Translate(const SDL_Event& e, Event* ev);
@@ -152,7 +181,18 @@ private:
     bool menuOpen_ = false;
     SurfaceId moving_ = 0;     // the caption was pressed and SDL asked the window manager to move it
     bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
+    // Screen pixels, from the X server's last press, release, crossing or
+    // motion on our windows (SDL takes most motion through XInput 2, which
+    // does not come here: not for plain motion).
+    std::optional<POINT> pointer_;
+    Uint32 awaySince_ = 0;  // ticks when a menu's pointer went away from every X window; 0: it did not
     unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
+    struct OwnMove {
+        SurfaceId id = 0;          // 0: none under way
+        int pointerX = 0, pointerY = 0;  // screen pixels where the press was
+        int windowX = 0, windowY = 0;    // the window's position then
+    } ownMove_;
+    SIZE screen_{};  // the screen's size (screen pixels) since the X server reported a change; 0 before
 };
 
 }  // namespace sdl

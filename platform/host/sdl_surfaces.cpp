@@ -16,13 +16,12 @@ namespace {
 
 bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* pt, void* data) {
+SDL_HitTestResult HitTest(SDL_Window* w, const SDL_Point* pt, void* data) {
     auto* s = static_cast<Surface*>(data);
     if (*s->menuOpen) return SDL_HITTEST_NORMAL;  // the press closes the menu instead
-    const SDL_Point p{Unscale(pt->x, s->scale), Unscale(pt->y, s->scale)};
-    if (In(s->caption, p.x, p.y) && !In(s->except1, p.x, p.y) && !In(s->except2, p.x, p.y))
-        return SDL_HITTEST_DRAGGABLE;
-    return SDL_HITTEST_NORMAL;
+    // Without a window manager to move it, the press comes to us and the host moves the window.
+    const bool drags = s->OnDragArea(Unscale(pt->x, s->scale), Unscale(pt->y, s->scale));
+    return drags && x11::WindowManagerMoves(w) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 // Each of `width` pixels of `src` becomes a k x k block at `dst`; `pitch`
@@ -41,6 +40,10 @@ void EnlargeRow(const std::uint32_t* src, int width, int k, std::uint8_t* dst, i
 
 }  // namespace
 
+bool Surface::OnDragArea(int x, int y) const {
+    return In(caption, x, y) && !In(except1, x, y) && !In(except2, x, y);
+}
+
 SdlHost::~SdlHost() {
     for (auto& [id, s] : surfaces_)
         if (s->window && !s->gone) SDL_DestroyWindow(s->window);
@@ -58,6 +61,7 @@ SurfaceId SdlHost::CreateSurface(const SurfaceDesc& d) {
     SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.x * k, d.y * k, std::max(1, d.width) * k,
                                      std::max(1, d.height) * k, flags);
     if (!w) return 0;
+    if (surfaces_.empty()) x11::WatchScreenSize(w);
     auto s = std::make_unique<Surface>();
     s->window = w;
     s->xid = x11::WindowOf(w);
@@ -204,15 +208,23 @@ std::optional<std::string> SdlHost::GetClipboardText(std::size_t maxBytes) {
     return r;
 }
 
+// SDL learns of a screen that changed size only when an output comes or
+// goes, so what it says is bounded by the size the X server last reported.
 RECT SdlHost::WorkArea() {
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return RECT{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) r = SDL_Rect{0, 0, 1024, 768};
+    if (screen_.cx > 0) {
+        r.w = std::min<int>(r.x + r.w, screen_.cx) - r.x;
+        r.h = std::min<int>(r.y + r.h, screen_.cy) - r.y;
+        if (r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, static_cast<int>(screen_.cx), static_cast<int>(screen_.cy)};
+    }
     const int k = scale_;
     return RECT{Unscale(r.x, k), Unscale(r.y, k), Unscale(r.x + r.w, k), Unscale(r.y + r.h, k)};
 }
 
 SIZE SdlHost::ScreenSize() {
     SDL_Rect r;
+    if (screen_.cx > 0) return SIZE{screen_.cx / scale_, screen_.cy / scale_};
     if (SDL_GetDisplayBounds(0, &r) != 0) return SIZE{1024, 768};
     return SIZE{r.w / scale_, r.h / scale_};
 }

@@ -71,8 +71,13 @@ std::vector<XId>& Ours() {
     return *ours;
 }
 
+// Set while a request names a window of another client that may be gone
+// (a window manager's check window): its BadWindow is an answer, not a fault.
+bool g_askingAfterOthers = false;
+
 int OnProtocolError(Display* d, XErrorEvent* e) {
     const bool windowGone = e->error_code == BadWindow || e->error_code == BadDrawable;
+    if (windowGone && g_askingAfterOthers) return 0;
     if (windowGone && std::find(Ours().begin(), Ours().end(), e->resourceid) != Ours().end()) return 0;
     char text[128] = {};
     XGetErrorText(d, e->error_code, text, sizeof text);
@@ -90,9 +95,78 @@ int OnLostDisplay(Display* d) {
     _exit(1);
 }
 
+// The first window named by a WINDOW property; 0 when it is missing or the
+// window holding it is gone.
+Window WindowProperty(Display* d, Window w, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    g_askingAfterOthers = true;
+    const int rc = XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    g_askingAfterOthers = false;
+    Window r = 0;
+    if (rc == Success && data && format == 32 && count == 1) r = *reinterpret_cast<const Window*>(data);
+    if (data) XFree(data);
+    return r;
+}
+
+// The pointer came onto the root window itself at a place where, by the
+// windows' geometry, a window of the root lies. An X server shows the
+// pointer on the root only where no window is; XWayland does so when the
+// pointer left every X window for a surface of the compositor's, keeping its
+// last position on the window it left.
+bool AwayFromEveryWindow(const XCrossingEvent& e) {
+    if (e.window != e.root || e.detail != NotifyInferior || e.mode != NotifyNormal) return false;
+    Window child = 0;
+    int x = 0, y = 0;
+    g_askingAfterOthers = true;  // the window there may go while we ask
+    const bool found = XTranslateCoordinates(e.display, e.root, e.root, e.x_root, e.y_root, &x, &y, &child);
+    g_askingAfterOthers = false;
+    return found && child != 0;
+}
+
+bool RootSupports(Display* d, Atom wanted) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), AtomOf(d, "_NET_SUPPORTED"), 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) != Success ||
+        !data)
+        return false;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    const bool found = format == 32 && std::find(atoms, atoms + count, wanted) != atoms + count;
+    XFree(data);
+    return found;
+}
+
 }  // namespace
 
 XId WindowOf(SDL_Window* w) { return Of(w).window; }
+
+bool WindowManagerMoves(SDL_Window* w) {
+    const Native11 n = Of(w);
+    if (!n.display) return true;
+    // A manager that has gone may leave its properties on the root window;
+    // its check window names itself only while it lives (EWMH).
+    const Atom check = AtomOf(n.display, "_NET_SUPPORTING_WM_CHECK");
+    const Window manager = WindowProperty(n.display, DefaultRootWindow(n.display), check);
+    if (!manager || WindowProperty(n.display, manager, check) != manager) return false;
+    return RootSupports(n.display, AtomOf(n.display, "_NET_WM_MOVERESIZE"));
+}
+
+void WatchScreenSize(SDL_Window* w) {
+    const Native11 n = Of(w);
+    if (!n.display) return;
+    // Added to what this connection already asks of the root window: SDL
+    // selects events there too, and a plain XSelectInput would replace them.
+    const Window root = DefaultRootWindow(n.display);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(n.display, root, &a)) return;
+    XSelectInput(n.display, root, a.your_event_mask | StructureNotifyMask);
+    XFlush(n.display);
+}
 
 void MarkDialog(SDL_Window* w, bool modal) {
     const Native11 n = Of(w);
@@ -124,9 +198,12 @@ void OfferFixedSize(SDL_Window* w, bool minimize) {
 bool GrabPointer(SDL_Window* w) {
     const Native11 n = Of(w);
     if (!n.display) return false;
+    // Crossings too: the pointer arriving on the root window itself is how
+    // XWayland tells that it left for a surface of the compositor's.
     const int rc = XGrabPointer(n.display, DefaultRootWindow(n.display), False,
-                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                                None, None, CurrentTime);
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                    LeaveWindowMask,
+                                GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     XFlush(n.display);
     return rc == GrabSuccess;
 }
@@ -172,6 +249,9 @@ Native Read(const SDL_Event& e) {
     case ButtonPress:
     case ButtonRelease:
         if (x.xbutton.window != x.xbutton.root) {
+            r.located = true;
+            r.rootX = x.xbutton.x_root;
+            r.rootY = x.xbutton.y_root;
             // SDL reports those on its windows, but not a release that ends
             // no press of its own (the press that started a caption move).
             if (x.type == ButtonRelease) {
@@ -189,10 +269,35 @@ Native Read(const SDL_Event& e) {
         r.release = !r.press;
         break;
     case MotionNotify:
-        if (x.xmotion.window != x.xmotion.root) break;
-        r.kind = Native::Kind::Grabbed;
         r.rootX = x.xmotion.x_root;
         r.rootY = x.xmotion.y_root;
+        if (x.xmotion.window == x.xmotion.root) {
+            r.kind = Native::Kind::Grabbed;
+            break;
+        }
+        r.kind = Native::Kind::Motion;
+        r.located = true;
+        r.button = (x.xmotion.state & Button1Mask) ? 1 : 0;
+        break;
+    case EnterNotify:
+        if (AwayFromEveryWindow(x.xcrossing)) {
+            r.kind = Native::Kind::PointerAway;
+        } else if (x.xcrossing.window != x.xcrossing.root) {
+            r.located = true;
+            r.rootX = x.xcrossing.x_root;
+            r.rootY = x.xcrossing.y_root;
+        }
+        break;
+    case LeaveNotify:
+        if (x.xcrossing.window == x.xcrossing.root && x.xcrossing.detail == NotifyInferior &&
+            x.xcrossing.mode == NotifyNormal)
+            r.kind = Native::Kind::PointerBack;
+        break;
+    case ConfigureNotify:
+        if (x.xconfigure.window != DefaultRootWindow(x.xconfigure.display)) break;
+        r.kind = Native::Kind::ScreenResized;
+        r.width = x.xconfigure.width;
+        r.height = x.xconfigure.height;
         break;
     case DestroyNotify:
         r.kind = Native::Kind::Destroyed;

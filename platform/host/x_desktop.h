@@ -43,6 +43,17 @@ void UngrabPointer(SDL_Window* w);
 // touchpad gives).
 void CancelMove(SDL_Window* w);
 
+// Whether a window manager runs that moves a window on request
+// (_NET_WM_MOVERESIZE, as SDL asks when the caption is pressed). Without
+// one such a request moves nothing, and the host moves the window itself.
+// True when not on X11: there the compositor moves windows.
+bool WindowManagerMoves(SDL_Window* w);
+
+// Asks for ConfigureNotify on the root window of `w`'s display, which is
+// how the X server tells that the screen changed size (RandR), reported as
+// Native::Kind::ScreenResized. Nothing when not on X11.
+void WatchScreenSize(SDL_Window* w);
+
 // Asks the window manager to take off fullscreen and maximised states.
 // False when not on X11.
 bool DropSizeStates(SDL_Window* w);
@@ -53,9 +64,26 @@ struct Native {
     // SizeState: the window manager put the window in a fullscreen or
     // maximised state, whether or not it changed the size.
     // Released: a button came up over one of our windows.
-    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released } kind = Kind::Other;
+    // Motion: a core motion event on one of our windows, as SDL's pointer
+    // capture brings them while a button is held; `button` is 1 while the
+    // left button is down.
+    // ScreenResized: the root window, and so the screen, has a new size.
+    // PointerAway: while the pointer is grabbed, it went onto a surface the
+    // X server does not show: under XWayland, the compositor's own desktop
+    // or a native Wayland window. The X server then says the pointer is on
+    // the root window, at a place where a window of its own lies; a click
+    // there will never reach the grab. Passing from one of our windows to
+    // another, the pointer leaves one surface before it enters the next:
+    // PointerBack follows at once, the pointer going from the root window
+    // onto a window again.
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion } kind = Kind::Other;
     XId window = 0;            // Destroyed, SizeState, Released: the window
-    int rootX = 0, rootY = 0;  // Grabbed: where, screen pixels
+    // Where the pointer is, screen pixels: Grabbed, and `located` for a
+    // press, release, crossing or core motion on a window of ours (SDL's
+    // own position can be stale).
+    int rootX = 0, rootY = 0;
+    bool located = false;
+    int width = 0, height = 0;  // ScreenResized: the screen's new size, screen pixels
     int button = 0;            // presses and releases: X button number
     bool press = false, release = false;  // Grabbed: neither for a motion
 };

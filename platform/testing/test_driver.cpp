@@ -325,6 +325,19 @@ void FocusFromWindowManager(HWND topLevel) {
     Push(std::move(ev));
 }
 
+void ScreenResized(int width, int height) {
+    Mem().SetScreen(width, height);
+    host::Event ev;
+    ev.type = host::EventType::ScreenChanged;
+    Push(std::move(ev));
+}
+
+void PointerAway() {
+    host::Event ev;
+    ev.type = host::EventType::PointerAway;
+    Push(std::move(ev));
+}
+
 void FocusToOtherProgram() {
     Window* w = Get(GetActiveWindow());
     host::Event ev;

@@ -133,6 +133,12 @@ void DragCaption(HWND topLevel, int dx, int dy);
 // Alt+Tab), or another program takes it.
 void FocusFromWindowManager(HWND topLevel);
 void FocusToOtherProgram();
+// The screen changes to this size (a resolution lowered, a monitor
+// unplugged); the work area becomes the whole new screen.
+void ScreenResized(int width, int height);
+// The pointer goes where the display sees no press (under XWayland: a
+// desktop the compositor draws); the keyboard focus stays.
+void PointerAway();
 // Another client destroys the display's window of `topLevel`.
 void DestroyedByOtherClient(HWND topLevel);
 // A key held while a window gained the focus, reported by the host again as

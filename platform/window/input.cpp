@@ -160,6 +160,12 @@ void RouteEvent(const host::Event& ev) {
         if (Window* w = TopLevelOfSurface(ev.surface)) ::DestroyWindow(w->handle);
         break;
     case host::EventType::Moved: OnMoved(ev); break;
+    case host::EventType::ScreenChanged: KeepOnScreen(); break;
+    case host::EventType::PointerAway:
+        // A press there will never reach the menu; the user has left it.
+        // The focus stays: the caption keeps its colour.
+        if (HWND menu = ActiveMenuWindow()) Deliver(menu, WM_CANCELMODE, 0, 0);
+        break;
     case host::EventType::Quit:
         // The session or a signal ends the program: leave every loop.
         PostQuitMessage(0);

@@ -107,6 +107,9 @@ void DestroyAllWindows();
 void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
 // Centres within the work area, over the nearest visible owner when asked.
 void CentreWindow(HWND hwnd, HWND owner, bool overOwner);
+// After the screen changed size: windows partly outside the work area are
+// moved back into it, as far as their size allows.
+void KeepOnScreen();
 void SendIconToHost(Window* top);  // def_window_proc.cpp: the big icon, else the small one
 
 // --- Host and loop (loop.cpp) ---------------------------------------------------

@@ -2,6 +2,7 @@
 // coordinate mapping, moving and sizing, showing and hiding, enabling, and
 // centring within the work area.
 #include "platform/draw/gdi.h"
+#include "platform/draw/surface_dc.h"
 #include "platform/window/internal.h"
 #include "platform/window/observer.h"
 
@@ -254,6 +255,25 @@ void CentreWindow(HWND hwnd, HWND owner, bool overOwner) {
     x = std::max<int>(work.left, std::min<int>(x, work.right - cx));
     y = std::max<int>(work.top, std::min<int>(y, work.bottom - cy));
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void KeepOnScreen() {
+    const SIZE screen = Host().ScreenSize();
+    ::SetScreenSize(screen.cx, screen.cy);
+    RECT work;
+    SystemParametersInfoWorkArea(&work);
+    const std::vector<HWND> tops = TopLevels();  // moving one may close or open others
+    for (HWND h : tops) {
+        Window* w = Get(h);
+        // A menu closes before it could be lost; it is not moved about.
+        if (!w || !(w->style & WS_VISIBLE) || w->kind == WindowKind::Menu) continue;
+        const int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
+        // Left and top edges win over right and bottom: the caption stays reachable.
+        const int x = std::max<int>(work.left, std::min<int>(w->rect.left, work.right - cx));
+        const int y = std::max<int>(work.top, std::min<int>(w->rect.top, work.bottom - cy));
+        if (x != w->rect.left || y != w->rect.top)
+            SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 }  // namespace win

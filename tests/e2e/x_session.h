@@ -115,23 +115,24 @@ private:
     int m_code = -1;
 };
 
-// An X server of our own; the display number comes from Xvfb itself.
+// An X server of our own; the display number comes from the server itself.
 class XServer {
 public:
-    explicit XServer(const std::string& screen = "1024x768x24", std::vector<std::string> extra = {}) {
+    // No reset when the last client leaves: a client connecting during a
+    // reset is refused (openbox, or the program right after a probe of
+    // ours, failed to start that way).
+    explicit XServer(const std::string& screen = "1024x768x24", std::vector<std::string> extra = {})
+        : XServer([&] {
+              std::vector<std::string> argv{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+              argv.insert(argv.end(), extra.begin(), extra.end());
+              return argv;
+          }()) {}
+    // Any X server that takes -displayfd: its name and arguments.
+    explicit XServer(std::vector<std::string> command) {
         int fds[2];
         if (::pipe(fds) != 0) return;
-        m_server = std::make_unique<Child>(
-            [&] {
-                // No reset when the last client leaves: a client connecting
-                // during a reset is refused (openbox, or the program right
-                // after a probe of ours, failed to start that way).
-                std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                              screen, "-nolisten", "tcp", "-noreset"};
-                argv.insert(argv.end(), extra.begin(), extra.end());
-                return argv;
-            }(),
-            std::map<std::string, std::string>{}, fds[1]);
+        command.insert(command.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+        m_server = std::make_unique<Child>(command, std::map<std::string, std::string>{}, fds[1]);
         ::close(fds[1]);
         std::string number;
         char c;
@@ -139,7 +140,7 @@ public:
         ::close(fds[0]);
         if (number.empty()) return;
         m_display = ":" + number;
-        // Xvfb names its display once it listens, before it is done
+        // The server names its display once it listens, before it is done
         // setting up: wait until a client gets in.
         for (int i = 0; i < 100; ++i) {
             int status = 0;

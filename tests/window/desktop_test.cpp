@@ -63,6 +63,27 @@ TEST_F(DesktopTest, AnOpenSystemMenuClosesWhenAnotherProgramTakesTheFocus) {
     EXPECT_EQ(CaptionPixel(a), kGrey);
 }
 
+// Under XWayland a press on the desktop never reaches the menu's grab; the
+// host tells that the pointer went there instead. The menu closes, the
+// window keeps the focus and its active caption.
+TEST_F(DesktopTest, AnOpenSystemMenuClosesWhenThePointerGoesWhereNoPressReachesIt) {
+    HWND a = MakeTopLevel("A", 10, 10, 200, 100);
+    RECT w;
+    GetWindowRect(a, &w);
+    bool menuOpen = false;
+    test::WhenIdle([&] {
+        menuOpen = test::CurrentMenu() != nullptr;
+        test::PointerAway();
+    });
+    test::MouseDownScreen(w.left + 100, w.top + 10, test::Button::Right);
+    test::MouseUpScreen(w.left + 100, w.top + 10, test::Button::Right);
+    EXPECT_TRUE(menuOpen);
+    EXPECT_EQ(test::CurrentMenu(), nullptr);
+    EXPECT_TRUE(test::Failures().empty()) << "the menu stayed open until the watchdog closed it";
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(CaptionPixel(a), kNavy);
+}
+
 // Alt+Space made as a person makes it: Alt is still held when the menu
 // opens and comes up later. The menu closes on an Alt release only when it
 // saw that Alt go down, as a fresh press.
@@ -145,6 +166,39 @@ TEST_F(DesktopTest, ADisabledOwnerNeitherDragsNorTakesTheFocusFromItsModalWindow
     EXPECT_EQ(activeAfterFocus, modal);
     EXPECT_EQ(activeAfterReturn, modal);
     EXPECT_TRUE(test::Failures().empty());
+}
+
+// A smaller screen (a resolution lowered, a monitor unplugged): a window
+// partly off it comes back, its left and top edges first when it is larger
+// than the screen; one that is still wholly on it stays where it is.
+TEST_F(DesktopTest, AfterTheScreenShrinksEveryWindowIsBackOnIt) {
+    struct Case {
+        int x, y, cx, cy;  // client size; the window is 6 wider and 25 taller
+        int wantX, wantY;
+    };
+    const Case cases[] = {
+        {10, 10, 200, 100, 10, 10},       // still on the screen
+        {500, 300, 200, 100, 434, 300},   // past the right edge
+        {300, 420, 200, 100, 300, 355},   // past the bottom
+        {-50, -20, 200, 100, 0, 0},       // past the left and top
+        {100, 100, 700, 500, 0, 0},       // larger than the screen
+    };
+    std::vector<HWND> windows;
+    for (const Case& c : cases) windows.push_back(MakeTopLevel("W", c.x, c.y, c.cx, c.cy));
+    test::MessageLog log;
+    test::ScreenResized(640, 480);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(i);
+        RECT r;
+        GetWindowRect(windows[i], &r);
+        EXPECT_EQ(r.left, cases[i].wantX);
+        EXPECT_EQ(r.top, cases[i].wantY);
+        EXPECT_EQ(r.right - r.left, cases[i].cx + 6) << "a move never changes the size";
+        const bool moved = cases[i].wantX != cases[i].x || cases[i].wantY != cases[i].y;
+        EXPECT_EQ(log.Count(windows[i], WM_MOVE), moved ? 1 : 0);
+    }
 }
 
 TEST_F(DesktopTest, AWindowDestroyedByAnotherClientEndsItsModalRunsAsCancelled) {
