@@ -152,6 +152,7 @@ private:
     bool menuOpen_ = false;
     SurfaceId moving_ = 0;     // the caption was pressed and SDL asked the window manager to move it
     bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
+    x11::Native lastKey_;      // the display's own report of the key SDL reports next
     unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
 };
 

@@ -11,6 +11,8 @@
 // Status...) that clash with ordinary names.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -53,11 +55,15 @@ struct Native {
     // SizeState: the window manager put the window in a fullscreen or
     // maximised state, whether or not it changed the size.
     // Released: a button came up over one of our windows.
-    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released } kind = Kind::Other;
+    // Key: a key press or release, with what SDL's key event leaves out.
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, Key } kind = Kind::Other;
     XId window = 0;            // Destroyed, SizeState, Released: the window
     int rootX = 0, rootY = 0;  // Grabbed: where, screen pixels
     int button = 0;            // presses and releases: X button number
-    bool press = false, release = false;  // Grabbed: neither for a motion
+    bool press = false, release = false;  // Grabbed: neither for a motion; Key: which
+    unsigned keycode = 0, keysym = 0;     // Key: the server's code, the symbol with the modifiers applied
+    unsigned state = 0, time = 0;         // Key: modifier mask before the key, server time
+    std::string text;                     // Key: what it types (Latin-1 as Xlib gives it)
 };
 Native Read(const SDL_Event& e);
 
