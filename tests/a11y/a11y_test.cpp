@@ -495,6 +495,7 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
 
         // The About dialog: opened by the action, read, closed by its button.
         AtkObject* kept = nullptr;
+        int aboutObjects = 0;
         test::WhenIdle([&] {
             AtkObject* about = Find(ATK_ROLE_DIALOG, kAboutTitle);
             ASSERT_NE(about, nullptr);
@@ -508,6 +509,7 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
             EXPECT_TRUE(Has(fine, ATK_STATE_FOCUSED));
             EXPECT_TRUE(Has(fine, ATK_STATE_DEFAULT));
             kept = ATK_OBJECT(g_object_ref(about));
+            aboutObjects = CountTree(about);
             Act(fine);
         });
         Act(Of(dlg, IDC_ABOUT));
@@ -515,6 +517,8 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
         EXPECT_TRUE(Has(kept, ATK_STATE_DEFUNCT));
         EXPECT_EQ(atk_object_get_n_accessible_children(kept), 0);
         g_object_unref(kept);
+        // Each of its objects reported gone once.
+        EXPECT_EQ(static_cast<int>(log.Names("defunct+").size()), aboutObjects);
         EXPECT_EQ(log.Names("activate"), (std::vector<std::string>{kAboutTitle, kCalculatorTitle}));
         EXPECT_EQ(log.Names("deactivate"), (std::vector<std::string>{kCalculatorTitle, kAboutTitle}));
         const auto added = log.Names("add"), removed = log.Names("remove");
