@@ -61,7 +61,7 @@ const gchar* GetDescription(AtkObject* object) {
     // Kept in the object's own string so the pointer stays valid.
     g_free(object->description);
     object->description = nullptr;
-    if (a->hwnd && !IsItem(a) && IsWindow(a->hwnd)) object->description = g_strdup(DescriptionOf(a->hwnd).c_str());
+    if (a->hwnd && !IsItem(a) && wnd::IsWindow(a->hwnd)) object->description = g_strdup(DescriptionOf(a->hwnd).c_str());
     return object->description;
 }
 
@@ -71,7 +71,7 @@ AtkObject* GetParent(AtkObject* object) {
     if (!a->hwnd || !r) return nullptr;
     if (IsItem(a)) return r->Find(a->hwnd);
     if (IsTopLevelKind(a->kind)) return r->Root();
-    return r->Find(GetAncestor(a->hwnd, GA_PARENT));
+    return r->Find(wnd::GetAncestor(a->hwnd, GA_PARENT));
 }
 
 gint GetNChildren(AtkObject* object) { return static_cast<gint>(ChildObjects(object).size()); }
@@ -92,6 +92,27 @@ AtkStateSet* RefStateSet(AtkObject* object) {
     const guint64 bits = CurrentStates(Cast(object));
     for (int s = 0; s < 64; ++s)
         if (bits & (guint64{1} << s)) atk_state_set_add_state(set, static_cast<AtkStateType>(s));
+    return set;
+}
+
+void AddRelation(AtkRelationSet* set, AtkRelationType type, const std::vector<HWND>& targets) {
+    Registry* reg = Registry::Current();
+    std::vector<AtkObject*> objects;
+    for (HWND t : targets)
+        if (AtkObject* o = reg ? reg->Find(t) : nullptr) objects.push_back(o);
+    if (objects.empty()) return;
+    AtkRelation* relation = atk_relation_new(objects.data(), static_cast<gint>(objects.size()), type);
+    atk_relation_set_add(set, relation);
+    g_object_unref(relation);
+}
+
+AtkRelationSet* RefRelationSet(AtkObject* object) {
+    AtkRelationSet* set = atk_relation_set_new();
+    Accessible* a = Cast(object);
+    if (!a->hwnd || IsItem(a) || !wnd::IsWindow(a->hwnd)) return set;
+    AddRelation(set, ATK_RELATION_LABELLED_BY, LabelsOf(a->hwnd));
+    AddRelation(set, ATK_RELATION_LABEL_FOR, LabelledBy(a->hwnd));
+    AddRelation(set, ATK_RELATION_MEMBER_OF, RadioGroupOf(a->hwnd));
     return set;
 }
 
@@ -130,6 +151,7 @@ void BaseClassInit(gpointer klass, gpointer) {
     k->ref_child = RefChild;
     k->get_index_in_parent = GetIndexInParent;
     k->ref_state_set = RefStateSet;
+    k->ref_relation_set = RefRelationSet;
     k->get_attributes = GetAttributes;
 }
 
@@ -137,16 +159,16 @@ void BaseClassInit(gpointer klass, gpointer) {
 
 // Screen rectangle in the layer's pixels.
 bool ScreenRect(Accessible* a, RECT* out) {
-    if (!a->hwnd || !IsWindow(a->hwnd)) return false;
+    if (!a->hwnd || !wnd::IsWindow(a->hwnd)) return false;
     if (IsItem(a)) {
         win::MenuItemInfo info;
         if (!ItemInfo(a, &info)) return false;
         POINT o{0, 0};
-        ClientToScreen(a->hwnd, &o);
+        wnd::ClientToScreen(a->hwnd, &o);
         *out = RECT{info.rect.left + o.x, info.rect.top + o.y, info.rect.right + o.x, info.rect.bottom + o.y};
         return true;
     }
-    return GetWindowRect(a->hwnd, out) != FALSE;
+    return wnd::GetWindowRect(a->hwnd, out) != FALSE;
 }
 
 void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
@@ -157,14 +179,14 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     POINT origin{0, 0};
     if (coords == ATK_XY_WINDOW) {
         RECT top{};
-        GetWindowRect(GetAncestor(a->hwnd, GA_ROOT), &top);
+        wnd::GetWindowRect(wnd::GetAncestor(a->hwnd, GA_ROOT), &top);
         origin = POINT{top.left, top.top};
     } else if (coords == ATK_XY_PARENT) {
         RECT parent{};
         if (AtkObject* p = atk_object_get_parent(ATK_OBJECT(component)); p && ScreenRect(Cast(p), &parent))
             origin = POINT{parent.left, parent.top};
     }
-    const int k = win::ScreenScale();
+    const int k = wnd::ScreenScale();
     *x = static_cast<gint>((r.left - origin.x) * k);
     *y = static_cast<gint>((r.top - origin.y) * k);
     *width = static_cast<gint>((r.right - r.left) * k);
@@ -173,11 +195,11 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 
 gboolean GrabFocus(AtkComponent* component) {
     Accessible* a = Cast(component);
-    if (!a->hwnd || IsItem(a) || !IsWindow(a->hwnd)) return FALSE;
-    if (IsTopLevelKind(a->kind)) return SetActiveWindow(a->hwnd) || GetActiveWindow() == a->hwnd;
-    if (!Focusable(a->kind) || !IsWindowEnabled(a->hwnd)) return FALSE;
-    SetFocus(a->hwnd);
-    return GetFocus() == a->hwnd;
+    if (!a->hwnd || IsItem(a) || !wnd::IsWindow(a->hwnd)) return FALSE;
+    if (IsTopLevelKind(a->kind)) return wnd::SetActiveWindow(a->hwnd) || wnd::GetActiveWindow() == a->hwnd;
+    if (!Focusable(a->kind) || !wnd::IsWindowEnabled(a->hwnd)) return FALSE;
+    wnd::SetFocus(a->hwnd);
+    return wnd::GetFocus() == a->hwnd;
 }
 
 AtkLayer GetLayer(AtkComponent* component) {
@@ -202,15 +224,15 @@ const gchar* GetActionName(AtkAction*, gint i) { return i == 0 ? "click" : nullp
 // caller must have its answer before that window's loop runs.
 gboolean DoAction(AtkAction* action, gint i) {
     Accessible* a = Cast(action);
-    if (i != 0 || !a->hwnd || !IsWindow(a->hwnd)) return FALSE;
+    if (i != 0 || !a->hwnd || !wnd::IsWindow(a->hwnd)) return FALSE;
     if (IsItem(a)) {
         win::MenuItemInfo info;
         if (!ItemInfo(a, &info) || !info.enabled || info.separator) return FALSE;
         const int x = (info.rect.left + info.rect.right) / 2, y = (info.rect.top + info.rect.bottom) / 2;
-        return PostMessage(a->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        return wnd::PostMessage(a->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
-    if (!IsWindowEnabled(a->hwnd)) return FALSE;
-    return PostMessage(a->hwnd, BM_CLICK, 0, 0);
+    if (!wnd::IsWindowEnabled(a->hwnd)) return FALSE;
+    return wnd::PostMessage(a->hwnd, BM_CLICK, 0, 0);
 }
 
 void ActionInit(gpointer iface, gpointer) {
@@ -234,12 +256,12 @@ gunichar GetCharacterAtOffset(AtkText* text, gint offset) {
     return c.empty() ? 0 : g_utf8_get_char(c.c_str());
 }
 
-bool IsEditWindow(const Accessible* a) { return a->kind == Kind::Edit && a->hwnd && IsWindow(a->hwnd); }
+bool IsEditWindow(const Accessible* a) { return a->kind == Kind::Edit && a->hwnd && wnd::IsWindow(a->hwnd); }
 
 std::pair<gint, gint> Selection(const Accessible* a) {
     if (!IsEditWindow(a)) return {0, 0};
     DWORD start = 0, end = 0;
-    SendMessage(a->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    wnd::SendMessage(a->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {static_cast<gint>(start), static_cast<gint>(end)};
 }
 
@@ -247,7 +269,7 @@ gint GetCaretOffset(AtkText* text) { return Selection(Cast(text)).second; }
 
 gboolean Select(Accessible* a, gint start, gint end) {
     if (!IsEditWindow(a)) return FALSE;
-    SendMessage(a->hwnd, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    wnd::SendMessage(a->hwnd, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
     return TRUE;
 }
 
@@ -309,6 +331,104 @@ gchar* GetTextAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gin
     return GetStringAtOffset(text, offset, g, start, end);
 }
 
+// One run over the whole text: the control draws it in one font and colour.
+// (An empty run would leave a screen reader with no text at all.)
+AtkAttributeSet* GetRunAttributes(AtkText* text, gint offset, gint* start, gint* end) {
+    const gint n = Count(CurrentText(Cast(text)));
+    *start = 0;
+    *end = n;
+    (void)offset;
+    return nullptr;
+}
+
+AtkAttributeSet* GetDefaultAttributes(AtkText*) { return nullptr; }
+
+// Where the text lies: the control's rectangle (inside an edit's border),
+// shared evenly among its characters. The controls' fonts are the window
+// layer's business; what a reader needs is each character's place in the
+// line and on the screen, in order.
+bool TextBox(Accessible* a, RECT* box, gint* count) {
+    *count = Count(CurrentText(a));
+    if (!ScreenRect(a, box)) return false;
+    if (a->kind == Kind::Edit && box->right - box->left > 4 && box->bottom - box->top > 4) {
+        box->left += 2;
+        box->top += 2;
+        box->right -= 2;
+        box->bottom -= 2;
+    }
+    return true;
+}
+
+void Convert(Accessible* a, AtkCoordType coords, gint* x, gint* y) {
+    POINT origin{0, 0};
+    if (coords == ATK_XY_WINDOW) {
+        RECT top{};
+        wnd::GetWindowRect(wnd::GetAncestor(a->hwnd, GA_ROOT), &top);
+        origin = POINT{top.left, top.top};
+    } else if (coords == ATK_XY_PARENT) {
+        RECT parent{};
+        if (AtkObject* p = atk_object_get_parent(ATK_OBJECT(a)); p && ScreenRect(Cast(p), &parent))
+            origin = POINT{parent.left, parent.top};
+    }
+    const int k = wnd::ScreenScale();
+    *x = static_cast<gint>((*x - origin.x) * k);
+    *y = static_cast<gint>((*y - origin.y) * k);
+}
+
+void CharRange(const RECT& box, gint count, gint first, gint last, AtkTextRectangle* out) {
+    const long width = box.right - box.left;
+    const auto at = [&](gint i) { return static_cast<gint>(box.left + (count > 0 ? width * i / count : 0)); };
+    out->x = at(first);
+    out->y = static_cast<gint>(box.top);
+    out->width = at(last) - at(first);
+    out->height = static_cast<gint>(box.bottom - box.top);
+}
+
+void GetCharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
+                         AtkCoordType coords) {
+    Accessible* a = Cast(text);
+    RECT box{};
+    gint count = 0;
+    *x = *y = *width = *height = -1;
+    if (!TextBox(a, &box, &count) || offset < 0 || offset >= count) return;
+    AtkTextRectangle r{};
+    CharRange(box, count, offset, offset + 1, &r);
+    Convert(a, coords, &r.x, &r.y);
+    const int k = wnd::ScreenScale();
+    *x = r.x;
+    *y = r.y;
+    *width = r.width * k;
+    *height = r.height * k;
+}
+
+void GetRangeExtents(AtkText* text, gint start, gint end, AtkCoordType coords, AtkTextRectangle* rect) {
+    Accessible* a = Cast(text);
+    RECT box{};
+    gint count = 0;
+    *rect = AtkTextRectangle{-1, -1, -1, -1};
+    if (!TextBox(a, &box, &count)) return;
+    start = std::clamp(start, 0, count);
+    end = end < 0 ? count : std::clamp(end, start, count);
+    CharRange(box, count, start, end, rect);
+    Convert(a, coords, &rect->x, &rect->y);
+    const int k = wnd::ScreenScale();
+    rect->width *= k;
+    rect->height *= k;
+}
+
+gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coords) {
+    Accessible* a = Cast(text);
+    RECT box{};
+    gint count = 0;
+    if (!TextBox(a, &box, &count) || count == 0) return -1;
+    gint left = static_cast<gint>(box.left), top = static_cast<gint>(box.top);
+    Convert(a, coords, &left, &top);
+    const int k = wnd::ScreenScale();
+    const long width = (box.right - box.left) * k, height = (box.bottom - box.top) * k;
+    if (x < left || y < top || x >= left + width || y >= top + height || width <= 0) return -1;
+    return static_cast<gint>((x - left) * count / width);
+}
+
 void TextInit(gpointer iface, gpointer) {
     auto* t = static_cast<AtkTextIface*>(iface);
     t->get_text = GetText;
@@ -323,6 +443,11 @@ void TextInit(gpointer iface, gpointer) {
     t->remove_selection = RemoveSelection;
     t->get_string_at_offset = GetStringAtOffset;
     t->get_text_at_offset = GetTextAtOffset;
+    t->get_run_attributes = GetRunAttributes;
+    t->get_default_attributes = GetDefaultAttributes;
+    t->get_character_extents = GetCharacterExtents;
+    t->get_range_extents = GetRangeExtents;
+    t->get_offset_at_point = GetOffsetAtPoint;
 }
 
 // --- Editable text ---------------------------------------------------------------
@@ -331,7 +456,7 @@ bool Editable(Accessible* a) { return IsEditWindow(a) && IsEditable(a->hwnd); }
 
 void SetTextContents(AtkEditableText* text, const gchar* contents) {
     Accessible* a = Cast(text);
-    if (Editable(a)) SetWindowText(a->hwnd, contents ? contents : "");
+    if (Editable(a)) wnd::SetWindowText(a->hwnd, contents ? contents : "");
 }
 
 void InsertText(AtkEditableText* text, const gchar* string, gint length, gint* position) {
@@ -340,7 +465,7 @@ void InsertText(AtkEditableText* text, const gchar* string, gint length, gint* p
     const std::string insert = length < 0 ? std::string(string) : std::string(string, static_cast<std::size_t>(length));
     const gint before = Count(CurrentText(a));
     Select(a, *position, *position);
-    SendMessage(a->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(insert.c_str()));
+    wnd::SendMessage(a->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(insert.c_str()));
     *position += Count(CurrentText(a)) - before;
 }
 
@@ -348,28 +473,28 @@ void DeleteText(AtkEditableText* text, gint start, gint end) {
     Accessible* a = Cast(text);
     if (!Editable(a)) return;
     Select(a, start, end);
-    SendMessage(a->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+    wnd::SendMessage(a->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
 }
 
 void CopyText(AtkEditableText* text, gint start, gint end) {
     Accessible* a = Cast(text);
     if (!IsEditWindow(a)) return;
     Select(a, start, end);
-    SendMessage(a->hwnd, WM_COPY, 0, 0);
+    wnd::SendMessage(a->hwnd, WM_COPY, 0, 0);
 }
 
 void CutText(AtkEditableText* text, gint start, gint end) {
     Accessible* a = Cast(text);
     if (!Editable(a)) return;
     Select(a, start, end);
-    SendMessage(a->hwnd, WM_CUT, 0, 0);
+    wnd::SendMessage(a->hwnd, WM_CUT, 0, 0);
 }
 
 void PasteText(AtkEditableText* text, gint position) {
     Accessible* a = Cast(text);
     if (!Editable(a)) return;
     Select(a, position, position);
-    SendMessage(a->hwnd, WM_PASTE, 0, 0);
+    wnd::SendMessage(a->hwnd, WM_PASTE, 0, 0);
 }
 
 void EditableTextInit(gpointer iface, gpointer) {

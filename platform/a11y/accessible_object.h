@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/a11y/accessible.h"
-#include "platform/window/observer.h"
+#include "platform/a11y/window_access.h"
 
 namespace a11y::objects {
 

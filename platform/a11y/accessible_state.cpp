@@ -5,7 +5,7 @@
 
 namespace a11y::objects {
 
-std::vector<win::MenuItemInfo> ItemsOfMenu(HWND menu) { return win::MenuItemsOf(menu); }
+std::vector<win::MenuItemInfo> ItemsOfMenu(HWND menu) { return wnd::MenuItemsOf(menu); }
 
 bool ItemInfo(const Accessible* a, win::MenuItemInfo* out) {
     const auto items = ItemsOfMenu(a->hwnd);
@@ -27,7 +27,7 @@ guint64 ItemStates(const Accessible* a) {
     win::MenuItemInfo info;
     if (!ItemInfo(a, &info)) return kGone;
     Add(bits, ATK_STATE_VISIBLE);
-    if (IsWindowVisible(a->hwnd)) Add(bits, ATK_STATE_SHOWING);
+    if (wnd::IsWindowVisible(a->hwnd)) Add(bits, ATK_STATE_SHOWING);
     if (info.separator) return bits;
     Add(bits, ATK_STATE_SELECTABLE);
     Add(bits, ATK_STATE_FOCUSABLE);
@@ -47,12 +47,12 @@ void AddKindStates(const Accessible* a, DWORD style, guint64& bits) {
     HWND h = a->hwnd;
     switch (a->kind) {
         case Kind::Frame: case Kind::Dialog: case Kind::Alert:
-            if (GetActiveWindow() == h) Add(bits, ATK_STATE_ACTIVE);
-            if (GetWindow(h, GW_OWNER) && a->kind != Kind::Frame) Add(bits, ATK_STATE_MODAL);
+            if (wnd::GetActiveWindow() == h) Add(bits, ATK_STATE_ACTIVE);
+            if (wnd::GetWindow(h, GW_OWNER) && a->kind != Kind::Frame) Add(bits, ATK_STATE_MODAL);
             break;
         case Kind::CheckBox: case Kind::RadioButton: {
             Add(bits, ATK_STATE_CHECKABLE);
-            const LRESULT check = SendMessage(h, BM_GETCHECK, 0, 0);
+            const LRESULT check = wnd::SendMessage(h, BM_GETCHECK, 0, 0);
             if (check == BST_CHECKED) Add(bits, ATK_STATE_CHECKED);
             if (check == 2) Add(bits, ATK_STATE_INDETERMINATE);
             break;
@@ -78,7 +78,7 @@ void AddKindStates(const Accessible* a, DWORD style, guint64& bits) {
 }  // namespace
 
 std::string CurrentName(const Accessible* a) {
-    if (!a->hwnd || !IsWindow(a->hwnd)) return {};
+    if (!a->hwnd || !wnd::IsWindow(a->hwnd)) return {};
     if (IsItem(a)) {
         win::MenuItemInfo info;
         return ItemInfo(a, &info) ? info.text : std::string();
@@ -87,23 +87,23 @@ std::string CurrentName(const Accessible* a) {
 }
 
 std::string CurrentText(const Accessible* a) {
-    return a->hwnd && IsWindow(a->hwnd) && !IsItem(a) ? TextOf(a->hwnd) : std::string();
+    return a->hwnd && wnd::IsWindow(a->hwnd) && !IsItem(a) ? TextOf(a->hwnd) : std::string();
 }
 
 guint64 CurrentStates(const Accessible* a) {
     HWND h = a->hwnd;
-    if (!h || !IsWindow(h)) return kGone;
+    if (!h || !wnd::IsWindow(h)) return kGone;
     if (IsItem(a)) return ItemStates(a);
     guint64 bits = 0;
-    const auto style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
-    if (IsWindowEnabled(h)) {
+    const auto style = static_cast<DWORD>(wnd::GetWindowLongPtr(h, GWL_STYLE));
+    if (wnd::IsWindowEnabled(h)) {
         Add(bits, ATK_STATE_ENABLED);
         Add(bits, ATK_STATE_SENSITIVE);
     }
     if (style & WS_VISIBLE) Add(bits, ATK_STATE_VISIBLE);
-    if (IsWindowVisible(h)) Add(bits, ATK_STATE_SHOWING);
+    if (wnd::IsWindowVisible(h)) Add(bits, ATK_STATE_SHOWING);
     if (Focusable(a->kind)) Add(bits, ATK_STATE_FOCUSABLE);
-    if (GetFocus() == h) Add(bits, ATK_STATE_FOCUSED);
+    if (wnd::GetFocus() == h) Add(bits, ATK_STATE_FOCUSED);
     AddKindStates(a, style, bits);
     return bits;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/a11y/boundary.h"
+#include "platform/a11y/program_calls.h"
 #include "platform/a11y/x_bus.h"
 #include "platform/window/observer.h"
 
@@ -19,7 +21,6 @@ namespace a11y {
 namespace {
 
 constexpr const char* kModule = "quorvane-a11y.so";
-constexpr const char* kStart = "quorvane_a11y_start";
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -113,36 +114,42 @@ bool IsLocalSocketAddress(std::string_view address) {
 }
 
 // Stands in for the accessibility layer until it is loaded, then passes
-// everything on to it.
+// everything on to it through the table the layer filled.
 class Loader final : public win::WindowObserver {
 public:
     Loader(std::string name, bool busNamed) : m_name(std::move(name)), m_busNamed(busNamed) {}
 
-    void WindowCreated(HWND h) override { if (m_layer) m_layer->WindowCreated(h); }
-    void WindowDestroying(HWND h) override { if (m_layer) m_layer->WindowDestroying(h); }
-    void TextChanged(HWND h) override { if (m_layer) m_layer->TextChanged(h); }
-    void StateChanged(HWND h) override { if (m_layer) m_layer->StateChanged(h); }
-    void FocusChanged() override { if (m_layer) m_layer->FocusChanged(); }
-    void ActivationChanged() override { if (m_layer) m_layer->ActivationChanged(); }
+    void WindowCreated(HWND h) override { if (m_on) m_layer.window_created(h); }
+    void WindowDestroying(HWND h) override { if (m_on) m_layer.window_destroying(h); }
+    void TextChanged(HWND h) override { if (m_on) m_layer.text_changed(h); }
+    void StateChanged(HWND h) override { if (m_on) m_layer.state_changed(h); }
+    void FocusChanged() override { if (m_on) m_layer.focus_changed(); }
+    void ActivationChanged() override { if (m_on) m_layer.activation_changed(); }
     void VisibilityChanged(HWND h) override {
         if (!GetAncestor(h, GA_PARENT) && IsWindowVisible(h)) m_shown = true;
-        if (m_layer) m_layer->VisibilityChanged(h);
+        if (m_on) m_layer.visibility_changed(h);
+    }
+    bool KeyEvent(const win::KeyEventInfo& key) override {
+        if (!m_on) return false;
+        const QuorvaneKey k{key.down ? 1 : 0, key.keysym, key.keycode, key.state, key.time,
+                            key.vk,          key.mods,   key.text.c_str()};
+        return m_layer.key_event(&k) != 0;
     }
 
     // The first idle wait after a window has been shown: its frame is on
     // the screen, so the layer's start costs the user nothing.
     bool WaitForInput(int displayFd, int timeoutMs) override {
-        if (!m_layer && m_shown && !m_tried) {
+        if (!m_on && m_shown && !m_tried) {
             m_tried = true;
-            m_layer = Start();
+            m_on = Start();
             // Nothing to serve: the loop waits as it always did.
-            if (!m_layer) win::SetWindowObserver(nullptr);
+            if (!m_on) win::SetWindowObserver(nullptr);
         }
-        return m_layer && m_layer->WaitForInput(displayFd, timeoutMs);
+        return m_on && m_layer.wait_for_input(displayFd, timeoutMs) != 0;
     }
 
 private:
-    win::WindowObserver* Start() {
+    bool Start() {
         // The bridge takes AT_SPI_BUS_ADDRESS, else the display's AT_SPI_BUS,
         // else asks the session bus. Any X client can set that property.
         std::string address;
@@ -153,32 +160,35 @@ private:
             address = DisplayAccessibilityBusAddress();
             fromDisplay = !address.empty();
         }
-        if (address.empty() && !m_busNamed) return nullptr;
+        if (address.empty() && !m_busNamed) return false;
         if (!address.empty() && !IsLocalSocketAddress(address)) {
             std::fprintf(stderr, "quorvane: screen readers cannot see this program: the accessibility bus "
                                  "address is not a local socket (unix:), so it is not used\n");
-            return nullptr;
+            return false;
         }
         // The bridge then connects to the address checked here, whatever the
         // property says by the time it looks.
         if (fromDisplay) ::setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
         std::string error;
         void* module = OpenModule(&error);
-        using StartFn = win::WindowObserver* (*)(const char*);
-        auto start = module ? reinterpret_cast<StartFn>(::dlsym(module, kStart)) : nullptr;
+        auto start = module ? reinterpret_cast<QuorvaneA11yStart>(::dlsym(module, QUORVANE_A11Y_START)) : nullptr;
         if (!start) {
             std::fprintf(stderr, "quorvane: screen readers cannot see this program: %s\n",
-                         error.empty() ? kStart : error.c_str());
-            return nullptr;
+                         error.empty() ? QUORVANE_A11Y_START : error.c_str());
+            return false;
         }
-        return start(m_name.c_str());
+        m_layer = QuorvaneLayerCalls{};
+        m_layer.size = sizeof m_layer;
+        // A layer that fills less than this program calls is not started.
+        return start(ProgramWindowCalls(), m_name.c_str(), &m_layer) && m_layer.size >= sizeof m_layer;
     }
 
     std::string m_name;
     bool m_busNamed;
     bool m_shown = false;
     bool m_tried = false;
-    win::WindowObserver* m_layer = nullptr;
+    bool m_on = false;
+    QuorvaneLayerCalls m_layer{};
 };
 
 }  // namespace

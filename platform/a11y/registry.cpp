@@ -4,17 +4,19 @@
 
 #include "platform/a11y/accessible.h"
 #include "platform/a11y/describe.h"
+#include "platform/a11y/utility.h"
+#include "platform/a11y/window_access.h"
 
 namespace a11y {
 namespace {
 
 Registry* g_current = nullptr;
 
-bool IsTopLevel(HWND hwnd) { return GetAncestor(hwnd, GA_PARENT) == nullptr; }
+bool IsTopLevel(HWND hwnd) { return wnd::GetAncestor(hwnd, GA_PARENT) == nullptr; }
 
 std::vector<HWND> WindowChildren(HWND hwnd) {
     std::vector<HWND> r;
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) r.push_back(c);
+    for (HWND c = wnd::GetWindow(hwnd, GW_CHILD); c; c = wnd::GetWindow(c, GW_HWNDNEXT)) r.push_back(c);
     return r;
 }
 
@@ -24,11 +26,11 @@ Registry::Registry(std::string applicationName) : m_name(std::move(applicationNa
     g_current = this;
     m_root = NewApplicationObject(m_name);
     // Bottom-most first: the order they were most likely made in.
-    std::vector<HWND> tops = win::TopLevelWindows();
+    std::vector<HWND> tops = wnd::TopLevelWindows();
     std::reverse(tops.begin(), tops.end());
     for (HWND t : tops) Adopt(t);
-    m_focus = GetFocus();
-    m_active = GetActiveWindow();
+    m_focus = wnd::GetFocus();
+    m_active = wnd::GetActiveWindow();
 }
 
 Registry::~Registry() {
@@ -76,7 +78,8 @@ void Registry::WindowCreated(HWND hwnd) {
     AtkObject* parent = atk_object_get_parent(object);
     if (!parent) return;
     g_signal_emit_by_name(parent, "children-changed::add", IndexOfChild(parent, object), object);
-    if (IsTopLevel(hwnd)) g_signal_emit_by_name(object, "create");
+    // Menus are popups, not windows a reader keeps as its active one.
+    if (IsTopLevel(hwnd) && KindOf(hwnd) != Kind::Menu) g_signal_emit_by_name(object, "create");
 }
 
 void Registry::Drop(HWND hwnd) {
@@ -86,9 +89,13 @@ void Registry::Drop(HWND hwnd) {
     // Reported while the window is whole, so a listener can still read it.
     if (AtkObject* parent = atk_object_get_parent(object))
         g_signal_emit_by_name(parent, "children-changed::remove", IndexOfChild(parent, object), object);
-    if (IsTopLevel(hwnd)) g_signal_emit_by_name(object, "destroy");
+    // Not for a menu: a reader that took it for its active window would drop
+    // that on hearing of it after it is gone, and then miss the window the
+    // menu's command opens.
+    if (IsTopLevel(hwnd) && KindOf(hwnd) != Kind::Menu) g_signal_emit_by_name(object, "destroy");
     m_objects.erase(hwnd);
     std::erase(m_topLevels, hwnd);
+    std::erase(m_shownOrHidden, hwnd);
     if (m_focus == hwnd) m_focus = nullptr;
     if (m_active == hwnd) m_active = nullptr;
     DetachWindowObject(object);
@@ -114,10 +121,29 @@ void Registry::VisibilityChanged(HWND hwnd) {
     RefreshKind(object);
     RefreshText(object, true);
     if (KindOf(hwnd) == Kind::Menu) RefreshMenuItems(object, false);
-    RefreshStates(object, true);
+    if (IsTopLevel(hwnd)) {
+        RefreshStates(object, true);
+    } else if (std::find(m_shownOrHidden.begin(), m_shownOrHidden.end(), hwnd) == m_shownOrHidden.end()) {
+        // A control hidden and shown again within one piece of work (the
+        // figures while they are recalculated) has not changed for anyone
+        // reading: its states are compared when the loop next waits.
+        m_shownOrHidden.push_back(hwnd);
+    }
     // The children of a window shown or hidden follow silently: their own
     // styles did not change.
     for (HWND c : WindowChildren(hwnd)) RefreshTree(c, false);
+}
+
+void Registry::ReportVisibility() {
+    const std::vector<HWND> pending = std::move(m_shownOrHidden);
+    m_shownOrHidden.clear();
+    for (HWND h : pending)
+        if (AtkObject* object = Find(h)) RefreshStates(object, true);
+}
+
+bool Registry::WaitForInput(int, int) {
+    ReportVisibility();
+    return false;
 }
 
 void Registry::RefreshTree(HWND hwnd, bool emit) {
@@ -126,7 +152,8 @@ void Registry::RefreshTree(HWND hwnd, bool emit) {
 }
 
 void Registry::FocusChanged() {
-    const HWND focus = GetFocus();
+    ReportVisibility();
+    const HWND focus = wnd::GetFocus();
     if (focus == m_focus) return;
     const HWND old = m_focus;
     m_focus = focus;
@@ -135,7 +162,7 @@ void Registry::FocusChanged() {
 }
 
 void Registry::ActivationChanged() {
-    const HWND active = GetActiveWindow();
+    const HWND active = wnd::GetActiveWindow();
     if (active == m_active) return;
     const HWND old = m_active;
     m_active = active;
@@ -147,6 +174,12 @@ void Registry::ActivationChanged() {
         RefreshStates(o, true, kActiveBits);
         g_signal_emit_by_name(o, "activate");
     }
+}
+
+bool Registry::KeyEvent(const win::KeyEventInfo& key) {
+    const QuorvaneKey k{key.down ? 1 : 0, key.keysym, key.keycode, key.state, key.time, key.vk, key.mods,
+                        key.text.c_str()};
+    return DispatchKey(k);
 }
 
 int LiveObjects() { return LiveObjectCount(); }

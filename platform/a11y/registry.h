@@ -40,17 +40,23 @@ public:
     void VisibilityChanged(HWND hwnd) override;
     void FocusChanged() override;
     void ActivationChanged() override;
+    // The loop is about to wait: controls shown or hidden since are reported.
+    bool WaitForInput(int displayFd, int timeoutMs) override;
+    // Offered to the key listeners (utility.h).
+    bool KeyEvent(const win::KeyEventInfo& key) override;
 
 private:
     void Adopt(HWND hwnd);  // the window and its children, without events
     AtkObject* Make(HWND hwnd);
     void Drop(HWND hwnd);
     void RefreshTree(HWND hwnd, bool emit);
+    void ReportVisibility();
 
     std::string m_name;
     AtkObject* m_root = nullptr;
     std::map<HWND, AtkObject*> m_objects;
     std::vector<HWND> m_topLevels;  // creation order
+    std::vector<HWND> m_shownOrHidden;  // controls whose showing may have changed, not yet reported
     HWND m_focus = nullptr;
     HWND m_active = nullptr;
 };

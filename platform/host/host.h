@@ -71,8 +71,12 @@ struct Event {
     int vk = 0;             // key events: virtual key code
     bool repeat = false;    // KeyDown: the key's autorepeat
     bool replayed = false;  // KeyDown: a key held while the focus came in, reported again, not pressed now
+    // Key events as the display gave them, for screen readers (0 where unknown):
+    // its key code, the symbol with the modifiers applied, the modifier mask
+    // before the key and its time stamp; `text` holds what the key types.
+    unsigned keycode = 0, keysym = 0, keyState = 0, keyTime = 0;
     int wheel = 0;          // wheel steps, positive away from the user
-    std::string text;       // Text events
+    std::string text;       // Text events; key events: what the key types
 };
 
 class Host {

@@ -129,8 +129,12 @@ bool SdlHost::TranslateGrabbed(const x11::Native& n, Event* ev) {
 }
 
 bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
-    const x11::Native n = x11::Read(e);
+    x11::Native n = x11::Read(e);
     if (n.located) pointer_ = POINT{n.rootX, n.rootY};
+    if (n.kind == x11::Native::Kind::Key) {
+        lastKey_ = std::move(n);
+        return false;
+    }
     if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
     // SDL reports no motion while the window moves along with the pointer:
     // its position within the window stays the same.
@@ -319,7 +323,17 @@ bool SdlHost::TranslateKey(const SDL_Event& e, bool afterFocusGain, Event* ev) {
         replaying_ = true;
         ev->replayed = e.type == SDL_KEYDOWN && IsModifier(e.key.keysym.sym);
     }
-    return ev->vk != 0;
+    // SDL sends the display's own event just before its own.
+    if (lastKey_.kind == x11::Native::Kind::Key && lastKey_.press == (e.type == SDL_KEYDOWN)) {
+        ev->keycode = lastKey_.keycode;
+        ev->keysym = lastKey_.keysym;
+        ev->keyState = lastKey_.state;
+        ev->keyTime = lastKey_.time;
+        ev->text = lastKey_.text;
+    }
+    lastKey_ = x11::Native{};
+    // Keys the program has no virtual key for still go to screen readers.
+    return ev->vk != 0 || ev->keycode != 0;
 }
 
 bool SdlHost::TranslateWindowEvent(const SDL_Event& e, Event* ev) {

@@ -32,13 +32,17 @@ inline void CancelMove(SDL_Window*) {}
 inline bool WindowManagerMoves(SDL_Window*) { return true; }
 inline void WatchScreenSize(SDL_Window*) {}
 struct Native {
-    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion } kind = Kind::Other;
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion,
+                      Key } kind = Kind::Other;
     XId window = 0;
     int rootX = 0, rootY = 0;
     bool located = false;
     int width = 0, height = 0;
     int button = 0;
     bool press = false, release = false;
+    unsigned keycode = 0, keysym = 0;
+    unsigned state = 0, time = 0;
+    std::string text;
 };
 inline Native Read(const SDL_Event&) { return {}; }
 inline void Track(XId) {}
@@ -186,6 +190,7 @@ private:
     // does not come here: not for plain motion).
     std::optional<POINT> pointer_;
     Uint32 awaySince_ = 0;  // ticks when a menu's pointer went away from every X window; 0: it did not
+    x11::Native lastKey_;      // the display's own report of the key SDL reports next
     unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
     struct OwnMove {
         SurfaceId id = 0;          // 0: none under way

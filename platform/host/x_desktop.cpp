@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <errno.h>
 #include <unistd.h>
 
@@ -299,6 +300,22 @@ Native Read(const SDL_Event& e) {
         r.width = x.xconfigure.width;
         r.height = x.xconfigure.height;
         break;
+    case KeyPress:
+    case KeyRelease: {
+        r.kind = Native::Kind::Key;
+        r.press = x.type == KeyPress;
+        r.release = !r.press;
+        r.keycode = x.xkey.keycode;
+        r.state = x.xkey.state;
+        r.time = static_cast<unsigned>(x.xkey.time);
+        XKeyEvent copy = x.xkey;
+        char buf[16];
+        KeySym sym = NoSymbol;
+        const int n = XLookupString(&copy, buf, sizeof buf, &sym, nullptr);
+        r.keysym = static_cast<unsigned>(sym);
+        if (n > 0) r.text.assign(buf, static_cast<std::size_t>(n));
+        break;
+    }
     case DestroyNotify:
         r.kind = Native::Kind::Destroyed;
         r.window = x.xdestroywindow.window;

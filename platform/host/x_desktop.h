@@ -11,6 +11,8 @@
 // Status...) that clash with ordinary names.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -76,7 +78,9 @@ struct Native {
     // another, the pointer leaves one surface before it enters the next:
     // PointerBack follows at once, the pointer going from the root window
     // onto a window again.
-    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion } kind = Kind::Other;
+    // Key: a key press or release, with what SDL's key event leaves out.
+    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion,
+                      Key } kind = Kind::Other;
     XId window = 0;            // Destroyed, SizeState, Released: the window
     // Where the pointer is, screen pixels: Grabbed, and `located` for a
     // press, release, crossing or core motion on a window of ours (SDL's
@@ -85,7 +89,10 @@ struct Native {
     bool located = false;
     int width = 0, height = 0;  // ScreenResized: the screen's new size, screen pixels
     int button = 0;            // presses and releases: X button number
-    bool press = false, release = false;  // Grabbed: neither for a motion
+    bool press = false, release = false;  // Grabbed: neither for a motion; Key: which
+    unsigned keycode = 0, keysym = 0;     // Key: the server's code, the symbol with the modifiers applied
+    unsigned state = 0, time = 0;         // Key: modifier mask before the key, server time
+    std::string text;                     // Key: what it types (Latin-1 as Xlib gives it)
 };
 Native Read(const SDL_Event& e);
 

@@ -2,9 +2,12 @@
 // (or the open menu), pointer events to pointer.cpp's router, and the
 // host's window events (close, focus, move, expose) to the windows they
 // concern. Also the key state and moving a window from the keyboard.
+#include <utility>
+
 #include "platform/draw/gdi.h"
 #include "platform/types/utf8.h"
 #include "platform/window/input_state.h"
+#include "platform/window/observer.h"
 
 namespace win {
 namespace {
@@ -38,16 +41,27 @@ HWND KeyTarget() {
     return Get(Focus().active) ? Focus().active : nullptr;
 }
 
+// A screen reader hears every key first and may keep it for itself.
+bool ObserverTakesKey(const host::Event& ev, bool down) {
+    WindowObserver* o = GetWindowObserver();
+    if (!o) return false;
+    return o->KeyEvent(KeyEventInfo{down, ev.vk, ev.mods, ev.keysym, ev.keycode, ev.keyState, ev.keyTime, ev.text});
+}
+
 void RouteKey(const host::Event& ev, bool down) {
     auto& k = Keyboard();
-    HWND target = KeyTarget();
     const bool known = ev.vk > 0 && ev.vk < 256;
     const bool wasDown = known && k.pressed[ev.vk];
     if (known) k.keys[ev.vk] = k.pressed[ev.vk] = down;
     // A key held while the focus came in is down, but nobody pressed it
     // now: no window sees a press, so its release toggles nothing.
     if (ev.replayed) return;
-    if (!target) return;
+    const bool taken = ObserverTakesKey(ev, down);
+    // Its text comes next, unless the display says the key types none.
+    if (down) k.dropText = taken && (ev.keycode == 0 || !ev.text.empty());
+    // The observer may have run the loop's sources: the focus is read after.
+    HWND target = KeyTarget();
+    if (taken || !known || !target) return;
     bool alt = (ev.mods & host::kModAlt) != 0;
     bool sys = alt || ev.vk == VK_F10 || ev.vk == VK_MENU;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -59,6 +73,7 @@ void RouteKey(const host::Event& ev, bool down) {
 }
 
 void RouteText(const host::Event& ev) {
+    if (std::exchange(Keyboard().dropText, false)) return;
     if (ev.mods & (host::kModCtrl | host::kModAlt)) return;
     HWND target = KeyTarget();
     if (!target) return;

@@ -29,6 +29,7 @@ struct KeyboardState {
     bool keys[256] = {};
     bool pressed[256] = {};  // keys down as their own presses and releases say (not the modifier state)
     unsigned mods = 0;       // host::kMod* held
+    bool dropText = false;   // the last key press was taken by the window observer: so is its text
 };
 
 FocusState& Focus();

@@ -11,6 +11,19 @@
 
 namespace win {
 
+// A key as the display reported it, before any window sees it. The display's
+// facts are 0 (and `text` empty) where the host has none.
+struct KeyEventInfo {
+    bool down = false;
+    int vk = 0;               // 0 for keys the program has no virtual key for
+    unsigned mods = 0;        // host modifier bits
+    unsigned keysym = 0;      // X keysym with the modifiers applied
+    unsigned keycode = 0;     // the display's key code
+    unsigned state = 0;       // X modifier mask before the key
+    unsigned time = 0;        // the display's time stamp
+    std::string text;         // what the key types
+};
+
 class WindowObserver {
 public:
     virtual ~WindowObserver() = default;
@@ -26,6 +39,10 @@ public:
     // GetFocus() or GetActiveWindow() may have changed; the observer compares.
     virtual void FocusChanged() {}
     virtual void ActivationChanged() {}
+    // Every key press and release, before the program sees it (keys held
+    // while the focus came in excepted). True: the observer took the key,
+    // and no window gets it nor the text it would type.
+    virtual bool KeyEvent(const KeyEventInfo& key) { return false; }
 
     // The message loop is idle and about to wait up to `timeoutMs` (-1:
     // forever) for the display, whose connection is `displayFd`. An observer

@@ -5,11 +5,15 @@
 #include <atk/atk.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/bitrate.h"
 #include "platform/a11y/describe.h"
+#include "platform/a11y/program_calls.h"
 #include "platform/a11y/registry.h"
+#include "platform/a11y/utility.h"
+#include "platform/a11y/window_access.h"
 #include "tests/app/app_fixture.h"
 
 namespace app_test {
@@ -126,6 +130,10 @@ class ScreenReaderTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // As the module is started: the window layer through the program's table.
+        a11y::wnd::Use(a11y::ProgramWindowCalls());
+        static const bool utility = (a11y::InstallUtility(), true);
+        (void)utility;
         m_registry = std::make_unique<a11y::Registry>("Quorvane");
         win::SetWindowObserver(m_registry.get());
     }
@@ -177,7 +185,7 @@ TEST_F(ScreenReaderTest, ReadsTheCalculator) {
             {ATK_ROLE_ENTRY, "bytes in ISO-Dir (Menues and such at 2048 bytes/sector)", {ATK_STATE_EDITABLE}, {}},
             {ATK_ROLE_ENTRY, "kbps audio data", {ATK_STATE_EDITABLE}, {}},
             // The "other" minutes field is disabled until "other:" is picked.
-            {ATK_ROLE_ENTRY, "min", {ATK_STATE_VISIBLE}, {ATK_STATE_EDITABLE, ATK_STATE_ENABLED}},
+            {ATK_ROLE_ENTRY, "other: min", {ATK_STATE_VISIBLE}, {ATK_STATE_EDITABLE, ATK_STATE_ENABLED}},
             {ATK_ROLE_CHECK_BOX, "padding bytes for sequence aligning (approx.)", {ATK_STATE_CHECKED}, {}},
             {ATK_ROLE_CHECK_BOX, "bytes for SVCD scan offsets (approx.)", {ATK_STATE_CHECKED}, {}},
             {ATK_ROLE_LABEL, "2941", {ATK_STATE_SHOWING, ATK_STATE_VISIBLE}, {ATK_STATE_FOCUSABLE}},
@@ -237,7 +245,7 @@ TEST_F(ScreenReaderTest, NamesOfControls) {
             {IDC_MOVIE_LENGTH, "Movie length is"},  // the label before it on its row
             {IDC_ISO_BYTES, "bytes in ISO-Dir (Menues and such at 2048 bytes/sector)"},  // "-" names nothing
             {IDC_AUDIO_KBPS, "kbps audio data"},
-            {IDC_OTHER_MINUTES, "min"},  // a radio button before it ends the search that way
+            {IDC_OTHER_MINUTES, "other: min"},  // the choice before it on its row, and its unit
             {IDC_SEQALIGN, "padding bytes for sequence aligning (approx.)"},  // past "-" and the figure
             {IDC_SCANOFF, "bytes for SVCD scan offsets (approx.)"},
             {IDC_CD_74, "74 min"},
@@ -277,6 +285,7 @@ TEST_F(ScreenReaderTest, TypesIntoAFieldAndRecalculatesThroughTheAction) {
         std::vector<std::string> inserted;
         for (const Event& e : log.Events())
             if (e.what == "text-insert") inserted.push_back(e.detail);
+        ASSERT_FALSE(inserted.empty());
         EXPECT_EQ(inserted.front(), "9");
         EXPECT_NE(std::find(inserted.begin(), inserted.end(), "05"), inserted.end());
         EXPECT_TRUE(std::any_of(log.Events().begin(), log.Events().end(),
@@ -297,7 +306,7 @@ TEST_F(ScreenReaderTest, TypesIntoAFieldAndRecalculatesThroughTheAction) {
         EXPECT_NE(std::find(unchecked.begin(), unchecked.end(), "80 min"), unchecked.end());
         EXPECT_NE(std::find(checked.begin(), checked.end(), "other:"), checked.end());
         const auto enabled = log.Names("enabled+");
-        EXPECT_NE(std::find(enabled.begin(), enabled.end(), "min"), enabled.end());
+        EXPECT_NE(std::find(enabled.begin(), enabled.end(), "other: min"), enabled.end());
 
         // A disabled control does nothing; a field that is not editable takes no text.
         EnableWindow(Item(dlg, IDC_RECALC), FALSE);
@@ -327,6 +336,22 @@ TEST_F(ScreenReaderTest, CaretSelectionAndStringsOfAField) {
         EXPECT_STREQ(ch, "0");
         EXPECT_EQ((std::pair{s, e}), (std::pair{6, 7}));
         g_free(ch);
+        // One attribute run over the whole text, and each character's place
+        // inside the field, left to right (what a reader's review lays out).
+        AtkAttributeSet* run = atk_text_get_run_attributes(iso, 3, &s, &e);
+        EXPECT_EQ((std::pair{s, e}), (std::pair{0, 7}));
+        atk_attribute_set_free(run);
+        RECT field;
+        GetWindowRect(Item(dlg, IDC_ISO_BYTES), &field);
+        gint lastX = -1;
+        for (gint i = 0; i < 7; ++i) {
+            gint x, y, w, h;
+            atk_text_get_character_extents(iso, i, &x, &y, &w, &h, ATK_XY_SCREEN);
+            EXPECT_GT(x, lastX);
+            EXPECT_TRUE(x >= field.left && x + w <= field.right && y >= field.top && y + h <= field.bottom) << i;
+            EXPECT_GT(w, 0);
+            lastX = x;
+        }
         AtkText* label = ATK_TEXT(Find(ATK_ROLE_LABEL, "for minimum muxing headers"));
         gchar* word = atk_text_get_string_at_offset(label, 5, ATK_TEXT_GRANULARITY_WORD, &s, &e);
         EXPECT_STREQ(word, "minimum");
@@ -362,6 +387,104 @@ TEST_F(ScreenReaderTest, FocusEventsFollowTabInOrder) {
     });
 }
 
+TEST_F(ScreenReaderTest, KeysReachKeyListenersFirstAndAKeptKeyStopsThere) {
+    RunCalculator([&](HWND dlg) {
+        struct Heard {
+            std::vector<std::pair<int, guint>> keys;  // type, keysym
+            guint keep = 0;
+        } heard;
+        const guint id = atk_add_key_event_listener(
+            [](AtkKeyEventStruct* e, gpointer data) -> gint {
+                auto* h = static_cast<Heard*>(data);
+                h->keys.emplace_back(e->type, e->keyval);
+                return e->keyval == h->keep;
+            },
+            &heard);
+        ASSERT_NE(id, 0u);
+        const int press = ATK_KEY_EVENT_PRESS, release = ATK_KEY_EVENT_RELEASE;
+        constexpr guint kTab = 0xff09;  // XK_Tab
+
+        test::KeyPress(VK_TAB);
+        EXPECT_EQ(heard.keys, (std::vector<std::pair<int, guint>>{{press, kTab}, {release, kTab}}));
+        EXPECT_TRUE(Has(Of(dlg, IDC_CD_80), ATK_STATE_FOCUSED));
+
+        // Kept by the listener: the focus stays where it was.
+        heard.keep = kTab;
+        test::KeyPress(VK_TAB);
+        EXPECT_TRUE(Has(Of(dlg, IDC_CD_80), ATK_STATE_FOCUSED));
+
+        // A kept key types nothing; one let through does.
+        SetFocus(Item(dlg, IDC_MOVIE_LENGTH));
+        SetText(dlg, IDC_MOVIE_LENGTH, "");
+        for (const auto& [vk, text, keep] : {std::tuple{'Q', "q", guint{'q'}}, std::tuple{'7', "7", guint{0}}}) {
+            heard.keep = keep;
+            test::KeyDown(vk);
+            test::TypeText(text);
+            test::KeyUp(vk);
+        }
+        EXPECT_EQ(Text(Of(dlg, IDC_MOVIE_LENGTH)), "7");
+
+        atk_remove_key_event_listener(id);
+        heard.keys.clear();
+        test::KeyPress(VK_TAB);
+        EXPECT_TRUE(heard.keys.empty());
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(ScreenReaderTest, RelationsTieLabelsToTheirControlsAndRadioButtonsToTheirGroup) {
+    auto targets = [](AtkObject* o, AtkRelationType type) {
+        std::vector<std::string> names;
+        AtkRelationSet* set = atk_object_ref_relation_set(o);
+        if (AtkRelation* r = atk_relation_set_get_relation_by_type(set, type)) {
+            GPtrArray* t = atk_relation_get_target(r);
+            for (guint i = 0; i < t->len; ++i) names.push_back(Name(ATK_OBJECT(g_ptr_array_index(t, i))));
+        }
+        g_object_unref(set);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    RunCalculator([&](HWND dlg) {
+        AtkObject* movieLabel = Find(ATK_ROLE_LABEL, "Movie length is");
+        ASSERT_NE(movieLabel, nullptr);
+        EXPECT_EQ(targets(Of(dlg, IDC_MOVIE_LENGTH), ATK_RELATION_LABELLED_BY), Names{"Movie length is"});
+        EXPECT_EQ(targets(movieLabel, ATK_RELATION_LABEL_FOR), Names{"Movie length is"});
+        EXPECT_EQ(targets(Of(dlg, IDC_SEQALIGN), ATK_RELATION_LABELLED_BY),
+                  Names{"padding bytes for sequence aligning (approx.)"});
+        // The minutes of "other:" are labelled by their unit; the choice names them too.
+        EXPECT_EQ(targets(Of(dlg, IDC_OTHER_MINUTES), ATK_RELATION_LABELLED_BY), Names{"min"});
+
+        const Names group{"74 min", "80 min", "90 min", "other:"};
+        EXPECT_EQ(targets(Of(dlg, IDC_CD_80), ATK_RELATION_MEMBER_OF), group);
+        EXPECT_EQ(targets(Of(dlg, IDC_CD_OTHER), ATK_RELATION_LABELLED_BY), Names{"CD-R Size"});
+        EXPECT_EQ(targets(Find(ATK_ROLE_LABEL, "CD-R Size"), ATK_RELATION_LABEL_FOR), group);
+        // Figures and buttons have none.
+        EXPECT_TRUE(targets(Of(dlg, IDC_VIDEO_KBPS), ATK_RELATION_LABELLED_BY).empty());
+        EXPECT_TRUE(targets(Of(dlg, IDC_RECALC), ATK_RELATION_MEMBER_OF).empty());
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(ScreenReaderTest, RecalculationReportsOnlyWhatChangedOnScreen) {
+    RunCalculator([&](HWND dlg) {
+        EventLog log;
+        Act(Of(dlg, IDC_RECALC));
+        m_registry->WaitForInput(-1, 0);  // as the loop does before it waits
+        EXPECT_TRUE(log.Names("showing-").empty());
+        EXPECT_TRUE(log.Names("visible+").empty());
+
+        // A longer movie: the high-rate warning goes, the low-rate one comes.
+        SetText(dlg, IDC_MOVIE_LENGTH, "95");
+        log.Clear();
+        Act(Of(dlg, IDC_RECALC));
+        m_registry->WaitForInput(-1, 0);
+        EXPECT_EQ(log.Names("showing-"), (std::vector<std::string>{"Bitrate exceeds SVCD standard (max. 2600 kbps)"}));
+        EXPECT_EQ(log.Names("showing+"),
+                  (std::vector<std::string>{"Low Bitrate (< 1850 kbps) - consider splitting your file ?"}));
+        test::KeyPress(VK_ESCAPE);
+    });
+}
+
 // --- Windows that come and go ----------------------------------------------------
 
 TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows) {
@@ -372,6 +495,7 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
 
         // The About dialog: opened by the action, read, closed by its button.
         AtkObject* kept = nullptr;
+        int aboutObjects = 0;
         test::WhenIdle([&] {
             AtkObject* about = Find(ATK_ROLE_DIALOG, kAboutTitle);
             ASSERT_NE(about, nullptr);
@@ -385,6 +509,7 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
             EXPECT_TRUE(Has(fine, ATK_STATE_FOCUSED));
             EXPECT_TRUE(Has(fine, ATK_STATE_DEFAULT));
             kept = ATK_OBJECT(g_object_ref(about));
+            aboutObjects = CountTree(about);
             Act(fine);
         });
         Act(Of(dlg, IDC_ABOUT));
@@ -392,6 +517,8 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
         EXPECT_TRUE(Has(kept, ATK_STATE_DEFUNCT));
         EXPECT_EQ(atk_object_get_n_accessible_children(kept), 0);
         g_object_unref(kept);
+        // Each of its objects reported gone once.
+        EXPECT_EQ(static_cast<int>(log.Names("defunct+").size()), aboutObjects);
         EXPECT_EQ(log.Names("activate"), (std::vector<std::string>{kAboutTitle, kCalculatorTitle}));
         EXPECT_EQ(log.Names("deactivate"), (std::vector<std::string>{kCalculatorTitle, kAboutTitle}));
         const auto added = log.Names("add"), removed = log.Names("remove");
@@ -418,6 +545,7 @@ TEST_F(ScreenReaderTest, AboutDialogAndMessageBoxesAreReadAndGoWithTheirWindows)
             Act(ok);
         });
         Act(Of(dlg, IDC_RECALC));
+        ASSERT_FALSE(test::MessageBoxes().empty());
         EXPECT_EQ(alertName, test::MessageBoxes().back().caption);
         EXPECT_EQ(alertText, test::MessageBoxes().back().text);
         EXPECT_FALSE(alertText.empty());

@@ -6,7 +6,8 @@ Xvfb of its own and the program, finds the application, walks its tree,
 reads names, roles, states and texts, types through the editable-text
 interface, presses buttons through their action, follows the focus while
 Tab is pressed, and counts objects across many About dialogs and message
-boxes. A last run without any bus checks that none is started.
+boxes. A run without any bus checks that none is started, and one beside a
+bus that never answers that the window still does.
 
 usage: screen_reader.py QUORVANE QUORVANE_CALC
 """
@@ -384,8 +385,59 @@ def without_a_bus():
         shutil.rmtree(runtime, ignore_errors=True)
 
 
+def with_a_silent_bus():
+    """A bus that takes the connection and never answers (a hung daemon):
+    the window goes on answering, and at most one line says why no screen
+    reader can see it."""
+    import socket
+    import threading
+    server, display = start_x()
+    home = tempfile.mkdtemp(prefix="quorvane-silent-")
+    runtime = tempfile.mkdtemp(prefix="quorvane-runtime-")
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(runtime + "/silent")
+    listener.listen(8)
+    held = []
+
+    def accept():
+        while True:
+            try:
+                held.append(listener.accept()[0])
+            except OSError:
+                return
+    threading.Thread(target=accept, daemon=True).start()
+    program = start_program(display, home, {"DBUS_SESSION_BUS_ADDRESS": None, "XDG_RUNTIME_DIR": runtime,
+                                            "AT_SPI_BUS_ADDRESS": "unix:path=" + runtime + "/silent"})
+    try:
+        window = xdotool(display, "search", "--sync", "--onlyvisible", "--name", "^Quorvane V1.0.2$").split()
+        check(bool(window), "the program shows its window beside a silent bus")
+        if not window:
+            return
+        time.sleep(1.5)  # past the point where the layer starts
+        check(bool(held), "the program reached for the silent bus")
+        xdotool(display, "windowfocus", "--sync", window[0])
+        press(display, "Escape")
+        try:
+            code = program.wait(10)  # against a hang only: it answers at once
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "Escape ends the program beside a silent bus with status 0: %r" % code)
+    finally:
+        stop(program)
+        stop(server)
+        listener.close()
+        for c in held:
+            c.close()
+        with open(home + "/stderr.log") as log:
+            lines = log.read().splitlines()
+        check(len(lines) <= 1, "at most one line on the error output: %r" % lines)
+        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 with_a_bus()
 extents_match_what_is_drawn()
 without_a_bus()
+with_a_silent_bus()
 print("screen reader: %s" % ("%d checks failed" % len(failures) if failures else "every check passed"))
 sys.exit(1 if failures else 0)

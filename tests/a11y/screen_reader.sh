@@ -11,4 +11,10 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 # GLib, ATK and D-Bus keep type and connection data for the life of the process.
 export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt"
-exec dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$@" 2> >(grep -v -e "Failed to set fd limit" -e "Activating service" -e "Successfully activated" -e "SpiRegistry daemon is running" >&2)
+# A runtime folder of its own: without one the accessibility bus's socket
+# lies at one path in the home folder, which any other session started on
+# this machine meanwhile takes over.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR=$runtime
+dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$@" 2> >(grep -v -e "Failed to set fd limit" -e "Activating service" -e "Successfully activated" -e "SpiRegistry daemon is running" >&2)
