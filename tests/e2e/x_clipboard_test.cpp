@@ -205,7 +205,12 @@ TEST_F(XClipboardTest, TheProgramsOwnSdlWindowAnswers) {
     SDL_Window* w = SDL_CreateWindow("owner", 0, 0, 10, 10, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(SDL_SetClipboardText("copied here"), 0);
-    EXPECT_EQ(host::ReadXClipboardText(100, [] { SDL_PumpEvents(); }), "copied here");
+    // SDL leaves its claim in its connection's buffer; pumping sends it, as
+    // the program's loop does long before anyone pastes.
+    SDL_PumpEvents();
+    const host::ClipboardRead got = host::ReadXClipboard(100, [] { SDL_PumpEvents(); });
+    EXPECT_EQ(got.text, "copied here");
+    EXPECT_EQ(got.end, ClipboardEnd::Answer);
     SDL_DestroyWindow(w);
     SDL_Quit();
 }
