@@ -13,7 +13,8 @@ install_missing() {
 }
 
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev
-            libfontconfig-dev fonts-wine fonts-liberation2 libatk1.0-dev libatk-bridge2.0-dev)
+            libfontconfig-dev fonts-wine fonts-liberation2 libatk1.0-dev libatk-bridge2.0-dev
+            libwayland-dev wayland-protocols libxkbcommon-dev)
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool
            x11-utils xclip imagemagick lintian desktop-file-utils appstream at-spi2-core
-           python3-pyatspi dbus dbus-x11 libxdamage-dev openbox wmctrl)
+           python3-pyatspi dbus dbus-x11 libxdamage-dev openbox wmctrl weston)
