@@ -261,6 +261,9 @@ void WaylandHost::OnKeyboardLeave(wl_surface* ws) {
     StopRepeat();
     Surface* s = OfWlSurface(ws);
     if (keyboardOn_ == s) keyboardOn_ = nullptr;
+    // A menu of ours takes the keyboard with its grab; a click on another
+    // program ends the menu first (popup_done), so this is no loss.
+    if (ShownMenu()) return;
     Event ev;
     ev.type = EventType::FocusLost;
     ev.surface = s ? s->id : 0;

@@ -213,7 +213,8 @@ void WaylandHost::MakeRole(Surface* s) {
             zxdg_toplevel_decoration_v1_set_mode(s->decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
         }
     }
-    xdg_surface_set_window_geometry(s->xdg, 0, 0, s->width, s->height);
+    // No window geometry: the whole surface is the window (ours has no
+    // shadow), and a geometry set before the first buffer is an error to mutter.
     s->configured = false;
     // A new surface has no pixels: every buffer must bring all of them.
     for (Buffer& b : s->buffers) b.stale = RECT{0, 0, s->width, s->height};

@@ -95,10 +95,11 @@ protected:
     }
 
     // Weston without X, input or GPU; `--debug` lets the screenshooter in.
-    void StartWeston() {
+    void StartWeston(int scale = 1) {
         m_compositor = std::make_unique<Child>(
             std::vector<std::string>{"weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
-                                     "--socket=" + kSocket, "--width=1024", "--height=768", "--idle-time=0"},
+                                     "--socket=" + kSocket, "--width=1024", "--height=768",
+                                     "--scale=" + std::to_string(scale), "--idle-time=0"},
             std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", m_dir}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
             -1, m_dir + "/weston.log");
         ASSERT_TRUE(m_compositor->Started());
@@ -176,30 +177,49 @@ std::set<Image> X11Looks() {
     return looks;
 }
 
-TEST_F(Wayland, ShowsTheCalculatorPixelForPixelAsOnX11AndEndsCleanlyOnSigterm) {
+// Each pixel of `img` as a k x k block: what a crisp enlargement shows.
+Image Enlarged(const Image& img, int k) {
+    Image out;
+    out.width = img.width * k;
+    out.height = img.height * k;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = img.At(x / k, y / k);
+    return out;
+}
+
+class WaylandAtScale : public Wayland, public ::testing::WithParamInterface<int> {};
+
+// At the output's scale 2 every layer pixel is a 2x2 block of one colour:
+// the X11 rendering enlarged by pixel replication, nothing smoothed.
+TEST_P(WaylandAtScale, ShowsTheCalculatorPixelForPixelAsOnX11AndEndsCleanlyOnSigterm) {
+    const int scale = GetParam();
     for (const char* tool : {"Xvfb", "xdotool", "import"})
         if (!Have(tool)) GTEST_SKIP() << tool << " is not installed: no X11 rendering to compare with";
-    const std::set<Image> looks = X11Looks();
+    static const std::set<Image> looks = X11Looks();
     ASSERT_FALSE(looks.empty()) << "the X11 rendering could not be captured";
     ASSERT_GT(looks.begin()->width, 400);
 
-    StartWeston();
+    StartWeston(scale);
     StartProgram();
     // Wait until the whole window has been drawn in one of its looks.
+    const std::string name = "wayland-calculator-scale" + std::to_string(scale);
     bool found = false;
-    Image shot;
     for (int attempt = 0; attempt < 40 && !found; ++attempt) {
         Pause(250ms);
-        shot = Screenshot("wayland-calculator");
-        for (const Image& look : looks) found = found || Contains(shot, look);
+        const Image shot = Screenshot(name);
+        for (const Image& look : looks) found = found || Contains(shot, Enlarged(look, scale));
     }
-    EXPECT_TRUE(found) << "the calculator on weston (artifacts/wayland-calculator.png) differs from X11's; stderr:\n"
+    EXPECT_TRUE(found) << "the calculator on weston (artifacts/" << name << ".png) differs from X11's; stderr:\n"
                        << ReadAll(m_dir + "/stderr.log");
 
     m_program->Signal(SIGTERM);
     EXPECT_EQ(m_program->WaitExit(10s), 0);
     EXPECT_EQ(ReadAll(m_dir + "/stderr.log"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandAtScale, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 // A compositor of the test's own that offers only a compositor global: no
 // shared memory, no shell.
