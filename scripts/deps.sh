@@ -17,4 +17,5 @@ BUILD_PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype
             libwayland-dev wayland-protocols libxkbcommon-dev)
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool
            x11-utils xclip imagemagick lintian desktop-file-utils appstream at-spi2-core
-           python3-pyatspi dbus dbus-x11 libxdamage-dev openbox wmctrl weston)
+           python3-pyatspi dbus dbus-x11 libxdamage-dev openbox wmctrl weston mutter python3-dbus
+           wl-clipboard)
