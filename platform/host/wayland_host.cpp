@@ -306,10 +306,14 @@ RECT WaylandHost::WorkArea() {
 
 }  // namespace wl
 
-std::unique_ptr<Host> CreateWaylandHost(std::string* why) {
-    auto host = std::make_unique<wl::WaylandHost>();
-    if (!host->Open(why)) return nullptr;
-    return host;
-}
-
 }  // namespace host
+
+// The module's one entry (see wayland_loader.cpp): the host, or null with
+// the reason in `why`.
+extern "C" __attribute__((visibility("default"))) host::Host* quorvane_wayland_host(char* why, std::size_t size) {
+    auto h = std::make_unique<host::wl::WaylandHost>();
+    std::string reason;
+    if (h->Open(&reason)) return h.release();
+    std::snprintf(why, size, "%s", reason.c_str());
+    return nullptr;
+}

@@ -2,7 +2,8 @@
 // headless, rendering in software, each test with its own socket and a
 // private runtime folder. What it shows must be, pixel for pixel, what the
 // same program shows on X (Xvfb); SIGTERM ends it as a close does; a
-// compositor it cannot use gets one line and status 1.
+// compositor it cannot use, or a missing Wayland module, gets one line and
+// status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -107,14 +108,14 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(m_dir + "/" + kSocket)) << ReadAll(m_dir + "/weston.log");
     }
 
-    void StartProgram(std::map<std::string, std::string> more = {}) {
+    void StartProgram(std::map<std::string, std::string> more = {}, const std::string& program = QUORVANE_PROGRAM) {
         more.emplace("XDG_RUNTIME_DIR", m_dir);
         more.emplace("WAYLAND_DISPLAY", kSocket);
         more.emplace("DISPLAY", "");
         more.emplace("HOME", m_dir + "/home");
         more.emplace("XDG_CONFIG_HOME", m_dir + "/home/config");
         more.emplace("LSAN_OPTIONS", "suppressions=" QUORVANE_LSAN_SUPPRESSIONS);
-        m_program = std::make_unique<Child>(std::vector<std::string>{QUORVANE_PROGRAM}, more, -1, m_dir + "/stderr.log");
+        m_program = std::make_unique<Child>(std::vector<std::string>{program}, more, -1, m_dir + "/stderr.log");
         ASSERT_TRUE(m_program->Started());
     }
 
@@ -255,21 +256,27 @@ private:
 };
 
 TEST_F(Wayland, ADisplayItCannotUseGetsOneLineAndStatusOne) {
+    // A copy of the program away from the build tree has no Wayland module
+    // beside it, and takes none from anywhere else.
+    const std::string alone = m_dir + "/quorvane";
+    std::filesystem::copy_file(QUORVANE_PROGRAM, alone);
     struct Case {
         const char* what;
         std::string socket;
         bool bare;                 // served by a compositor lacking what windows need
+        std::string program;
         std::string expectedWords;
     } cases[] = {
-        {"no such socket", "no-such-socket", false, "cannot open the Wayland display \"no-such-socket\""},
-        {"no shm, no shell", kSocket, true, "lacks what windows need: wl_shm, xdg_wm_base"},
+        {"no such socket", "no-such-socket", false, QUORVANE_PROGRAM, "cannot open the Wayland display \"no-such-socket\""},
+        {"no shm, no shell", kSocket, true, QUORVANE_PROGRAM, "lacks what windows need: wl_shm, xdg_wm_base"},
+        {"no module", kSocket, true, alone, "cannot show windows on Wayland: quorvane-wayland.so not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<BareCompositor> bare;
         if (c.bare) bare = std::make_unique<BareCompositor>(m_dir, c.socket);
         std::filesystem::remove(m_dir + "/stderr.log");
-        StartProgram({{"WAYLAND_DISPLAY", c.socket}});
+        StartProgram({{"WAYLAND_DISPLAY", c.socket}}, c.program);
         EXPECT_EQ(m_program->WaitExit(10s), 1);
         const std::string err = ReadAll(m_dir + "/stderr.log");
         EXPECT_NE(err.find(c.expectedWords), std::string::npos) << err;
