@@ -2,11 +2,14 @@
 # The program natively under mutter (headless, Wayland only, no XWayland),
 # driven with keys through mutter's remote-desktop interface the way a
 # keyboard drives it: the compositor's keymap, Tab and Shift+Tab, digits,
-# Space on a button, Escape. What it stores tells what it received.
-#   mutter_keys.sh <program>
+# Space on a button, Escape, the system menu and About, a paste. What it
+# stores, and what it asked of the compositor, tell what it received.
+#   mutter_keys.sh <program> [lsan-suppressions]
 # Skips (77) without mutter, dbus-run-session or Python's D-Bus binding.
 set -u
 program=$1
+# Sanitizer builds: what the libraries keep to the end is not ours.
+[ -n "${2:-}" ] && export LSAN_OPTIONS=suppressions=$2
 python=/usr/bin/python3
 command -v mutter >/dev/null && command -v dbus-run-session >/dev/null || { echo "mutter is not installed"; exit 77; }
 "$python" -c 'import dbus' 2>/dev/null || { echo "python3-dbus is not installed"; exit 77; }
@@ -53,7 +56,12 @@ program=$1 work=$2 python=$3
 export XDG_RUNTIME_DIR=$work HOME=$work XDG_CONFIG_HOME=$work/config
 unset DISPLAY
 socket=quorvane-mutter-$$
-WAYLAND_DISPLAY= mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+# mutter keeps Alt+Space for its own window menu; here it is ours.
+mkdir -p "$work/mutter-config/glib-2.0/settings"
+printf '[org/gnome/desktop/wm/keybindings]\nactivate-window-menu=@as []\n' \
+  >"$work/mutter-config/glib-2.0/settings/keyfile"
+WAYLAND_DISPLAY= XDG_CONFIG_HOME=$work/mutter-config GSETTINGS_BACKEND=keyfile \
+  mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
   --wayland-display="$socket" >"$work/mutter.log" 2>&1 &
 mutter_pid=$!
 trap 'kill $mutter_pid 2>/dev/null; wait $mutter_pid 2>/dev/null' EXIT
@@ -101,13 +109,26 @@ run typed $tab4 ff57 ff08 ff08 ff08 ff08 34 32 $back4 20 || exit 1
 # Typed over again, then Escape: it ends without storing.
 run escaped $tab4 ff57 ff08 ff08 39 $back4 ff1b || exit 1
 [ "$(stored)" = "movielen=42" ] || { echo "escaped: stored '$(stored)', expected movielen=42 still"; exit 1; }
+# Alt+Space opens the system menu as a popup of the calculator holding the
+# keyboard, Escape closes it; again, and A opens About as a child of the
+# calculator; Escape closes About, then the calculator.
+run menu +ffe9 20 -ffe9 sleep1 ff1b sleep1 +ffe9 20 -ffe9 sleep1 61 sleep2 ff1b sleep1 ff1b || exit 1
+expect() { grep -Eq "$1" "$work/menu.log" || { echo "menu: no '$1' in the protocol log"; exit 1; }; }
+calculator=$(grep -Eo 'xdg_surface@[0-9]+\.get_toplevel' "$work/menu.log" | head -1 | cut -d. -f1)
+expect "get_popup\(new id xdg_popup@[0-9]+, $calculator,"
+expect 'xdg_popup@[0-9]+\.grab\(wl_seat'
+expect 'wl_keyboard@[0-9]+\.enter\([0-9]+, wl_surface@[0-9]+'
+expect 'set_title\("About Quorvane"\)'
+expect 'set_parent\(xdg_toplevel@'
+[ "$(grep -c 'get_popup' "$work/menu.log")" -eq 2 ] || { echo "menu: expected two popups"; exit 1; }
+
 # Another program's clipboard text pasted with Ctrl+V, then stored.
 if command -v wl-copy >/dev/null; then
   COPY=77 run pasted $tab4 ff57 ff08 ff08 ff08 ff08 +ffe3 76 -ffe3 $back4 20 || exit 1
   [ "$(stored)" = "movielen=77" ] || { echo "pasted: stored '$(stored)', expected movielen=77"; exit 1; }
   timeout 5 wl-copy --clear 2>/dev/null
 fi
-echo "keys and the clipboard reached the program under mutter"
+echo "keys, the system menu, About and the clipboard worked under mutter"
 EOF
 chmod +x "$work/session.sh"
 
