@@ -132,4 +132,7 @@ echo "keys, the system menu, About and the clipboard worked under mutter"
 EOF
 chmod +x "$work/session.sh"
 
+# The session's own services (the accessibility bus among them) keep their
+# sockets in our folders, never in those of another test running beside.
+export HOME=$work XDG_RUNTIME_DIR=$work
 timeout -k 10 150 dbus-run-session -- "$work/session.sh" "$program" "$work" "$python" 2>/dev/null
