@@ -13,8 +13,10 @@ install_missing() {
 }
 
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev
-            libfontconfig-dev fonts-wine fonts-liberation2 libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev)
+            libfontconfig-dev fonts-wine fonts-liberation2 libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev
+            libwayland-dev wayland-protocols libxkbcommon-dev)
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool
            x11-utils xclip imagemagick lintian desktop-file-utils appstream at-spi2-core
            python3-pyatspi dbus dbus-x11 libxdamage-dev openbox wmctrl orca speech-dispatcher
-           gir1.2-gtk-3.0 tigervnc-standalone-server x11-xserver-utils xfwm4 mutter xwayland python3-gi)
+           gir1.2-gtk-3.0 tigervnc-standalone-server x11-xserver-utils xfwm4 mutter xwayland python3-gi
+           weston python3-dbus wl-clipboard)

@@ -130,4 +130,8 @@ public:
 // can be opened, with `why` naming the display that failed.
 std::unique_ptr<Host> CreateSdlHost(std::string* why);
 
+// Our own host on a Wayland compositor; null with `why` (one line) when the
+// display cannot be opened or the compositor lacks what the program needs.
+std::unique_ptr<Host> CreateWaylandHost(std::string* why);
+
 }  // namespace host

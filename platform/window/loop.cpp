@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/draw/surface_dc.h"
+#include "platform/host/display_choice.h"
 #include "platform/window/idle_hook.h"
 #include "platform/window/internal.h"
 #include "platform/window/observer.h"
@@ -213,7 +214,9 @@ using namespace win;
 BOOL InitPlatform() {
     if (Loop().host) return TRUE;
     std::string why;
-    std::unique_ptr<host::Host> h = host::CreateSdlHost(&why);
+    std::unique_ptr<host::Host> h = host::ChooseDisplay() == host::DisplayKind::Wayland
+                                        ? host::CreateWaylandHost(&why)
+                                        : host::CreateSdlHost(&why);
     if (!h) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
         return FALSE;

@@ -93,6 +93,9 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    void Signal(int signal) {
+        if (m_pid > 0 && !m_exited) ::kill(m_pid, signal);
+    }
     // The exit code once the process has ended within `timeout`.
     std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5000ms) {
         if (m_exited) return m_code;

@@ -1,0 +1,341 @@
+// The Wayland host's input: the seat's pointer (positions turned into the
+// notional screen, the caption handed to the compositor to drag, a cursor
+// from the theme) and its keyboard (the compositor's keymap through
+// xkbcommon, text from the keysyms, repeat timed here as the compositor
+// asks). A compositor without a seat leaves the program without input, not
+// without windows.
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/wayland_host.h"
+
+namespace host::wl {
+namespace {
+
+WaylandHost* Of(void* data) { return static_cast<WaylandHost*>(data); }
+
+const wl_pointer_listener kPointer = {
+    [](void* d, wl_pointer*, std::uint32_t serial, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+        Of(d)->OnPointerEnter(serial, s, x, y);
+    },
+    [](void* d, wl_pointer*, std::uint32_t, wl_surface* s) { Of(d)->OnPointerLeave(s); },
+    [](void* d, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) { Of(d)->OnPointerMotion(x, y); },
+    [](void* d, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button, std::uint32_t state) {
+        Of(d)->OnPointerButton(serial, button, state);
+    },
+    [](void* d, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) { Of(d)->OnPointerAxis(axis, value); },
+    [](void*, wl_pointer*) {},                               // frame
+    [](void*, wl_pointer*, std::uint32_t) {},                // axis_source
+    [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {}, // axis_stop
+    [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},  // axis_discrete
+    [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},  // axis_value120
+};
+
+const wl_keyboard_listener kKeyboard = {
+    [](void* d, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) { Of(d)->OnKeymap(format, fd, size); },
+    [](void* d, wl_keyboard*, std::uint32_t serial, wl_surface* s, wl_array* keys) {
+        Of(d)->OnKeyboardEnter(serial, s, keys);
+    },
+    [](void* d, wl_keyboard*, std::uint32_t, wl_surface* s) { Of(d)->OnKeyboardLeave(s); },
+    [](void* d, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+        Of(d)->OnKey(serial, key, state);
+    },
+    [](void* d, wl_keyboard*, std::uint32_t, std::uint32_t dep, std::uint32_t lat, std::uint32_t lock,
+       std::uint32_t group) { Of(d)->OnModifiers(dep, lat, lock, group); },
+    [](void* d, wl_keyboard*, std::int32_t rate, std::int32_t delay) { Of(d)->OnRepeatInfo(rate, delay); },
+};
+
+bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+int Floor(wl_fixed_t v) { return static_cast<int>(std::floor(wl_fixed_to_double(v))); }
+
+}  // namespace
+
+void WaylandHost::LoadCursor() {
+    const char* sizeText = std::getenv("XCURSOR_SIZE");
+    int size = sizeText ? std::atoi(sizeText) : 0;
+    if (size <= 0 || size > 256) size = 24;
+    cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * scale_, shm_);
+    if (!cursorTheme_) return;
+    wl_cursor* cursor = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
+    if (!cursor) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
+    if (!cursor || cursor->image_count == 0) return;
+    wl_cursor_image* image = cursor->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer) return;
+    cursorSurface_ = wl_compositor_create_surface(compositor_);
+    wl_surface_attach(cursorSurface_, buffer, 0, 0);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(cursorSurface_)) >= 3)
+        wl_surface_set_buffer_scale(cursorSurface_, scale_);
+    wl_surface_damage(cursorSurface_, 0, 0, static_cast<int>(image->width), static_cast<int>(image->height));
+    wl_surface_commit(cursorSurface_);
+    cursorHotX_ = static_cast<int>(image->hotspot_x) / scale_;
+    cursorHotY_ = static_cast<int>(image->hotspot_y) / scale_;
+}
+
+void WaylandHost::OnSeatCapabilities(std::uint32_t caps) {
+    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &kPointer, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
+        wl_pointer_release(pointer_);
+        pointer_ = nullptr;
+        pointerOn_ = nullptr;
+    }
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &kKeyboard, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
+        StopRepeat();
+        wl_keyboard_release(keyboard_);
+        keyboard_ = nullptr;
+        keyboardOn_ = nullptr;
+    }
+    if (dataManager_ && seat_ && !dataDevice_) {
+        static const wl_data_device_listener kDataDevice = {
+            [](void* d, wl_data_device*, wl_data_offer* offer) { Of(d)->OnDataOffer(offer); },
+            [](void*, wl_data_device*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t, wl_data_offer*) {},
+            [](void*, wl_data_device*) {},
+            [](void*, wl_data_device*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
+            [](void*, wl_data_device*) {},
+            [](void* d, wl_data_device*, wl_data_offer* offer) { Of(d)->OnSelection(offer); },
+        };
+        dataDevice_ = wl_data_device_manager_get_data_device(dataManager_, seat_);
+        wl_data_device_add_listener(dataDevice_, &kDataDevice, this);
+    }
+}
+
+void WaylandHost::ReleaseSeat() {
+    StopRepeat();
+    if (pointer_) wl_pointer_release(pointer_);
+    if (keyboard_) wl_keyboard_release(keyboard_);
+    if (selection_) wl_data_offer_destroy(selection_);
+    for (auto& [offer, mimes] : offers_)
+        if (offer != selection_) wl_data_offer_destroy(offer);
+    offers_.clear();
+    selection_ = nullptr;
+    if (dataDevice_) wl_data_device_release(dataDevice_);
+    pointer_ = nullptr;
+    keyboard_ = nullptr;
+    dataDevice_ = nullptr;
+    pointerOn_ = keyboardOn_ = nullptr;
+}
+
+void WaylandHost::ToScreen(Surface* s, wl_fixed_t sx, wl_fixed_t sy, Event* ev) const {
+    ev->surface = s ? s->id : 0;
+    ev->x = (s ? s->x : 0) + Floor(sx);
+    ev->y = (s ? s->y : 0) + Floor(sy);
+}
+
+bool WaylandHost::Dragging(Surface* s, int x, int y) const {
+    if (!s || !s->toplevel || !seat_) return false;
+    for (const auto& [id, o] : surfaces_)
+        if (o->popup) return false;  // the press closes the menu instead
+    return In(s->caption, x, y) && !In(s->except1, x, y) && !In(s->except2, x, y);
+}
+
+void WaylandHost::OnPointerEnter(std::uint32_t serial, wl_surface* ws, wl_fixed_t sx, wl_fixed_t sy) {
+    pointerOn_ = OfWlSurface(ws);
+    enterSerial_ = serial;
+    if (cursorSurface_ && pointer_) wl_pointer_set_cursor(pointer_, serial, cursorSurface_, cursorHotX_, cursorHotY_);
+    OnPointerMotion(sx, sy);
+}
+
+void WaylandHost::OnPointerLeave(wl_surface* ws) {
+    if (pointerOn_ && pointerOn_->surface == ws) pointerOn_ = nullptr;
+}
+
+void WaylandHost::OnPointerMotion(wl_fixed_t sx, wl_fixed_t sy) {
+    if (!pointerOn_) return;
+    Event ev;
+    ev.type = EventType::MouseMove;
+    ToScreen(pointerOn_, sx, sy, &ev);
+    ev.buttons = buttons_;
+    ev.mods = Mods();
+    pointerX_ = ev.x;
+    pointerY_ = ev.y;
+    Queue(ev);
+}
+
+void WaylandHost::OnPointerButton(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
+    const unsigned bit = button == BTN_LEFT ? kButtonLeft : button == BTN_RIGHT ? kButtonRight
+                         : button == BTN_MIDDLE                                  ? kButtonMiddle
+                                                                                 : 0;
+    if (!bit) return;
+    const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (down) inputSerial_ = serial;
+    Surface* s = pointerOn_;
+    if (down && bit == kButtonLeft && s && Dragging(s, pointerX_ - s->x, pointerY_ - s->y)) {
+        // The compositor moves the window; the layer sees neither press nor release.
+        xdg_toplevel_move(s->toplevel, seat_, serial);
+        Flush();
+        return;
+    }
+    buttons_ = down ? buttons_ | bit : buttons_ & ~bit;
+    Event ev;
+    ev.type = down ? EventType::MouseDown : EventType::MouseUp;
+    ev.surface = s ? s->id : 0;
+    ev.x = pointerX_;
+    ev.y = pointerY_;
+    ev.button = bit == kButtonLeft ? MouseButton::Left : bit == kButtonRight ? MouseButton::Right : MouseButton::Middle;
+    ev.buttons = buttons_;
+    ev.mods = Mods();
+    Queue(ev);
+}
+
+void WaylandHost::OnPointerAxis(std::uint32_t axis, wl_fixed_t value) {
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
+    const int steps = WheelSteps(&axisRest_, wl_fixed_to_double(value));
+    if (!steps) return;
+    Event ev;
+    ev.type = EventType::MouseWheel;
+    ev.surface = pointerOn_ ? pointerOn_->id : 0;
+    ev.x = pointerX_;
+    ev.y = pointerY_;
+    ev.wheel = steps;
+    ev.mods = Mods();
+    Queue(ev);
+}
+
+void WaylandHost::OnKeymap(std::uint32_t format, int fd, std::uint32_t size) {
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !xkb_) {
+        ::close(fd);
+        return;
+    }
+    void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (text == MAP_FAILED) return;
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    ::munmap(text, size);
+    if (!keymap) return;
+    if (xkbState_) xkb_state_unref(xkbState_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    xkbState_ = xkb_state_new(keymap_);
+}
+
+unsigned WaylandHost::Mods() const {
+    if (!xkbState_) return 0;
+    unsigned m = 0;
+    if (xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModShift;
+    if (xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModCtrl;
+    if (xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModAlt;
+    return m;
+}
+
+void WaylandHost::OnKeyboardEnter(std::uint32_t serial, wl_surface* ws, wl_array* keys) {
+    keyboardOn_ = OfWlSurface(ws);
+    inputSerial_ = serial;
+    if (!keyboardOn_) return;
+    // The focus moving between two windows of ours is no loss to another program.
+    for (auto it = events_.begin(); it != events_.end();)
+        it = it->type == EventType::FocusLost ? events_.erase(it) : it + 1;
+    Event ev;
+    ev.type = EventType::FocusGained;
+    ev.surface = keyboardOn_->id;
+    Queue(ev);
+    // Modifiers held while the focus came in are down, but not pressed now.
+    if (!xkbState_) return;
+    const auto* held = static_cast<const std::uint32_t*>(keys->data);
+    for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i) {
+        const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, held[i] + 8);
+        if (!IsModifierKey(sym) || !VirtualKeyOf(sym)) continue;
+        Event key;
+        key.type = EventType::KeyDown;
+        key.surface = keyboardOn_->id;
+        key.vk = VirtualKeyOf(sym);
+        key.replayed = true;
+        key.mods = Mods();
+        Queue(key);
+    }
+}
+
+void WaylandHost::OnKeyboardLeave(wl_surface* ws) {
+    StopRepeat();
+    Surface* s = OfWlSurface(ws);
+    if (keyboardOn_ == s) keyboardOn_ = nullptr;
+    // A menu of ours takes the keyboard with its grab; a click on another
+    // program ends the menu first (popup_done), so this is no loss.
+    if (ShownMenu()) return;
+    Event ev;
+    ev.type = EventType::FocusLost;
+    ev.surface = s ? s->id : 0;
+    Queue(ev);
+}
+
+void WaylandHost::Key(std::uint32_t key, bool down, bool repeat) {
+    if (!xkbState_) return;
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, key + 8);
+    Event ev;
+    ev.type = down ? EventType::KeyDown : EventType::KeyUp;
+    ev.surface = keyboardOn_ ? keyboardOn_->id : 0;
+    ev.vk = VirtualKeyOf(sym);
+    ev.repeat = repeat;
+    ev.mods = Mods();
+    if (ev.vk) Queue(ev);
+    if (!down) return;
+    char text[64];
+    const int n = xkb_state_key_get_utf8(xkbState_, key + 8, text, sizeof text);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) return;
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first < 0x20 || first == 0x7F) return;  // control characters come from the keys
+    Event t;
+    t.type = EventType::Text;
+    t.surface = ev.surface;
+    t.mods = ev.mods;
+    t.text.assign(text, static_cast<std::size_t>(n));
+    Queue(t);
+}
+
+void WaylandHost::OnKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
+    const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    if (down) inputSerial_ = serial;
+    Key(key, down, false);
+    if (down && keymap_ && xkb_keymap_key_repeats(keymap_, key + 8)) StartRepeat(key);
+    else if (!down && key == repeatKey_) StopRepeat();
+}
+
+void WaylandHost::OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+    if (xkbState_) xkb_state_update_mask(xkbState_, depressed, latched, locked, 0, 0, group);
+}
+
+void WaylandHost::OnRepeatInfo(std::int32_t rate, std::int32_t delay) {
+    repeatRate_ = rate;
+    repeatDelay_ = delay;
+}
+
+void WaylandHost::StartRepeat(std::uint32_t key) {
+    if (repeatRate_ <= 0 || repeatFd_ < 0) return;
+    repeatKey_ = key;
+    itimerspec t{};
+    const long interval = 1000 / repeatRate_;
+    t.it_value.tv_sec = repeatDelay_ / 1000;
+    t.it_value.tv_nsec = (repeatDelay_ % 1000) * 1000000L;
+    if (t.it_value.tv_sec == 0 && t.it_value.tv_nsec == 0) t.it_value.tv_nsec = 1;
+    t.it_interval.tv_sec = interval / 1000;
+    t.it_interval.tv_nsec = (interval % 1000) * 1000000L + (interval == 0 ? 1000000L : 0);
+    ::timerfd_settime(repeatFd_, 0, &t, nullptr);
+}
+
+void WaylandHost::StopRepeat() {
+    repeatKey_ = 0;
+    if (repeatFd_ < 0) return;
+    itimerspec off{};
+    ::timerfd_settime(repeatFd_, 0, &off, nullptr);
+}
+
+void WaylandHost::OnRepeatTimer() {
+    std::uint64_t expirations = 0;
+    if (::read(repeatFd_, &expirations, sizeof expirations) != sizeof expirations || !repeatKey_) return;
+    // A late wake-up repeats once: the layer would only fall further behind.
+    Key(repeatKey_, true, true);
+}
+
+}  // namespace host::wl
