@@ -4,17 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/a11y/boundary.h"
 #include "platform/a11y/program_calls.h"
 #include "platform/a11y/x_bus.h"
+#include "platform/modules/trusted_module.h"
 #include "platform/window/observer.h"
 
 namespace a11y {
@@ -39,66 +37,9 @@ bool SessionBusNamed() {
     return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    std::string p(path, static_cast<std::size_t>(n));
-    return p.substr(0, p.rfind('/'));
-}
-
-// Only this user or root may have put the file or folder there, and no one
-// else may change it: the module runs with everything the user may do.
-bool Trusted(const std::string& path, std::string* why) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
-        *why = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-        *why = path + " belongs to another user";
-        return false;
-    }
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-        *why = path + " can be written by other users";
-        return false;
-    }
-    return true;
-}
-
-// The module at `candidate` once links are resolved, when the file and its
-// folder are trusted; else empty, with the reason in `why`.
-std::string TrustedModule(const std::string& candidate, std::string* why) {
-    char* real = ::realpath(candidate.c_str(), nullptr);
-    if (!real) return {};  // not there
-    const std::string path = real;
-    std::free(real);
-    const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
-    if (!Trusted(folder, why) || !Trusted(path, why)) return {};
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why = path + " is not a regular file";
-        return {};
-    }
-    return path;
-}
-
-// Beside the program in a build tree, in the install folder once installed;
-// both by absolute path, so where the program was copied to never decides
-// what it runs.
+// Beside the program in a build tree, in the install folder once installed.
 void* OpenModule(std::string* error) {
-    const std::string folder = ProgramFolder();
-    std::string why;
-    for (const std::string& candidate : {folder.empty() ? std::string() : folder + "/" + kModule,
-                                         std::string(QUORVANE_A11Y_FOLDER "/") + kModule}) {
-        if (candidate.empty()) continue;
-        const std::string path = TrustedModule(candidate, &why);
-        if (path.empty()) continue;
-        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-        if (const char* e = ::dlerror()) *error = e;
-    }
-    if (error->empty()) *error = why.empty() ? std::string(kModule) + " not found" : why;
-    return nullptr;
+    return modules::OpenTrustedModule(kModule, QUORVANE_A11Y_FOLDER, error);
 }
 
 // A D-Bus address libdbus would only connect through, never start anything

@@ -126,12 +126,16 @@ TEST_F(A11yTrust, AModuleLoadsOnlyFromATrustedFolderBesideTheProgram) {
         }
         const std::string module = folder + "/quorvane-a11y.so";
         ASSERT_EQ(::chmod(bin.c_str(), c.binMode), 0);
-        if (c.binOfNobody) ASSERT_EQ(::chown(bin.c_str(), kNobody, kNobody), 0);
+        if (c.binOfNobody) {
+            ASSERT_EQ(::chown(bin.c_str(), kNobody, kNobody), 0);
+        }
         if (c.plantedBy == By::Nobody) {
             ASSERT_TRUE(PlantAsNobody(PLANTED_MODULE, module)) << "could not leave a file as the user nobody";
         } else {
             fs::copy_file(PLANTED_MODULE, module);
-            if (c.plantedBy == By::RootGivenToNobody) ASSERT_EQ(::chown(module.c_str(), kNobody, kNobody), 0);
+            if (c.plantedBy == By::RootGivenToNobody) {
+                ASSERT_EQ(::chown(module.c_str(), kNobody, kNobody), 0);
+            }
         }
         ASSERT_EQ(::chmod(module.c_str(), c.moduleMode), 0);
 
