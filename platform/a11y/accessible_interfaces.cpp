@@ -171,11 +171,8 @@ bool ScreenRect(Accessible* a, RECT* out) {
     return wnd::GetWindowRect(a->hwnd, out) != FALSE;
 }
 
-void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
-    Accessible* a = Cast(component);
-    RECT r{};
-    *x = *y = *width = *height = -1;
-    if (!ScreenRect(a, &r)) return;
+// A point in the layer's screen pixels to the coordinates ATK asked for.
+void Convert(Accessible* a, AtkCoordType coords, gint* x, gint* y) {
     POINT origin{0, 0};
     if (coords == ATK_XY_WINDOW) {
         RECT top{};
@@ -183,12 +180,23 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
         origin = POINT{top.left, top.top};
     } else if (coords == ATK_XY_PARENT) {
         RECT parent{};
-        if (AtkObject* p = atk_object_get_parent(ATK_OBJECT(component)); p && ScreenRect(Cast(p), &parent))
+        if (AtkObject* p = atk_object_get_parent(ATK_OBJECT(a)); p && ScreenRect(Cast(p), &parent))
             origin = POINT{parent.left, parent.top};
     }
     const int k = wnd::ScreenScale();
-    *x = static_cast<gint>((r.left - origin.x) * k);
-    *y = static_cast<gint>((r.top - origin.y) * k);
+    *x = static_cast<gint>((*x - origin.x) * k);
+    *y = static_cast<gint>((*y - origin.y) * k);
+}
+
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+    Accessible* a = Cast(component);
+    RECT r{};
+    *x = *y = *width = *height = -1;
+    if (!ScreenRect(a, &r)) return;
+    *x = static_cast<gint>(r.left);
+    *y = static_cast<gint>(r.top);
+    Convert(a, coords, x, y);
+    const int k = wnd::ScreenScale();
     *width = static_cast<gint>((r.right - r.left) * k);
     *height = static_cast<gint>((r.bottom - r.top) * k);
 }
@@ -357,22 +365,6 @@ bool TextBox(Accessible* a, RECT* box, gint* count) {
         box->bottom -= 2;
     }
     return true;
-}
-
-void Convert(Accessible* a, AtkCoordType coords, gint* x, gint* y) {
-    POINT origin{0, 0};
-    if (coords == ATK_XY_WINDOW) {
-        RECT top{};
-        wnd::GetWindowRect(wnd::GetAncestor(a->hwnd, GA_ROOT), &top);
-        origin = POINT{top.left, top.top};
-    } else if (coords == ATK_XY_PARENT) {
-        RECT parent{};
-        if (AtkObject* p = atk_object_get_parent(ATK_OBJECT(a)); p && ScreenRect(Cast(p), &parent))
-            origin = POINT{parent.left, parent.top};
-    }
-    const int k = wnd::ScreenScale();
-    *x = static_cast<gint>((*x - origin.x) * k);
-    *y = static_cast<gint>((*y - origin.y) * k);
 }
 
 void CharRange(const RECT& box, gint count, gint first, gint last, AtkTextRectangle* out) {
