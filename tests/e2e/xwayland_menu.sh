@@ -14,9 +14,18 @@ done
 unshare -mn true 2>/dev/null || { echo "no mount and network namespaces here (needs root): skipped"; exit 77; }
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "$1")
+# The test's own files may live under /tmp (a checkout there): the outer /tmp
+# stays reachable at /mnt inside the namespace, and those folders are bound
+# back in place on the private /tmp.
 exec unshare -mn bash -c '
   set -u
+  mount --bind /tmp /mnt || exit 1
   mount -t tmpfs tmpfs /tmp || exit 1
+  for folder in "'"$here"'" "'"$(dirname "$program")"'"; do
+    case "$folder" in
+      /tmp/*) mkdir -p "$folder" && mount --bind "/mnt${folder#/tmp}" "$folder" || exit 1 ;;
+    esac
+  done
   mkdir -m 1777 /tmp/.X11-unix
   export XDG_RUNTIME_DIR=/tmp/run HOME=/tmp/home
   mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir "$HOME"
