@@ -22,6 +22,8 @@ import sys
 import tempfile
 import time
 
+from x_display import start_x
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 failures = []
 
@@ -84,19 +86,8 @@ class Session:
         self.display = None
 
     def start_x(self):
-        read, write = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
-                                   "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 1)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
+        server, self.display = start_x()
         self.processes.append(server)
-        self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
         # A window manager gives the windows that open the focus, as on a
         # desktop (GTK announces a dialog only when it has it). Without key

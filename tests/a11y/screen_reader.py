@@ -22,6 +22,8 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
+from x_display import start_x
+
 PROGRAM, CALC = sys.argv[1], sys.argv[2]
 failures = []
 
@@ -86,21 +88,6 @@ def click(o):
     name, action = o.name, o.queryAction()
     check(action.getName(0) == "click", "the action of %r is click" % name)
     check(action.doAction(0), "the click of %r is taken" % name)
-
-
-def start_x():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 1)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
 
 
 def xdotool(display, *args):
