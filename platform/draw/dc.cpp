@@ -206,6 +206,12 @@ BOOL SetPoint(HDC hdc, POINT DCState::*member, int x, int y, POINT* old, bool re
     p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
     return TRUE;
 }
+BOOL GetPoint(HDC hdc, POINT DCState::*member, POINT* out) {
+    const DCState* s = StateOf(hdc);
+    if (!s || !out) return FALSE;
+    *out = s->*member;
+    return TRUE;
+}
 }  // namespace
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
@@ -214,21 +220,11 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     return SetPoint(hdc, &DCState::windowOrg, dx, dy, old, true);
 }
-BOOL GetWindowOrgEx(HDC hdc, POINT* org) {
-    const DCState* s = StateOf(hdc);
-    if (!s || !org) return FALSE;
-    *org = s->windowOrg;
-    return TRUE;
-}
+BOOL GetWindowOrgEx(HDC hdc, POINT* org) { return GetPoint(hdc, &DCState::windowOrg, org); }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
     return SetPoint(hdc, &DCState::viewportOrg, x, y, old, false);
 }
-BOOL GetViewportOrgEx(HDC hdc, POINT* org) {
-    const DCState* s = StateOf(hdc);
-    if (!s || !org) return FALSE;
-    *org = s->viewportOrg;
-    return TRUE;
-}
+BOOL GetViewportOrgEx(HDC hdc, POINT* org) { return GetPoint(hdc, &DCState::viewportOrg, org); }
 
 // --- Clipping ----------------------------------------------------------------
 
