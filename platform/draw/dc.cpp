@@ -242,25 +242,28 @@ int GetClipBox(HDC hdc, RECT* r) {
     return SIMPLEREGION;
 }
 
+namespace {
+// A logical rectangle of `dc` in device space.
+RECT DeviceRect(const HDC__& dc, int left, int top, int right, int bottom) {
+    Surface s;
+    const POINT o = Offset(dc);
+    s.dx = o.x;
+    s.dy = o.y;
+    return ToDevice(s, left, top, right, bottom);
+}
+}  // namespace
+
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     HDC__* dc = AsDC(hdc);
     if (!dc) return ERROR_REGION;
-    Surface s;
-    const POINT o = Offset(*dc);
-    s.dx = o.x;
-    s.dy = o.y;
-    dc->state.clip = Intersect(dc->state.clip, ToDevice(s, left, top, right, bottom));
+    dc->state.clip = Intersect(dc->state.clip, DeviceRect(*dc, left, top, right, bottom));
     return RegionKind(*dc);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     HDC__* dc = AsDC(hdc);
     if (!dc) return ERROR_REGION;
-    Surface s;
-    const POINT o = Offset(*dc);
-    s.dx = o.x;
-    s.dy = o.y;
-    const RECT x = ToDevice(s, left, top, right, bottom);
+    const RECT x = DeviceRect(*dc, left, top, right, bottom);
     RECT& c = dc->state.clip;
     const RECT cut = Intersect(c, x);
     if (!Empty(cut)) {
