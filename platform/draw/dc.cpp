@@ -206,6 +206,12 @@ BOOL SetPoint(HDC hdc, POINT DCState::*member, int x, int y, POINT* old, bool re
     p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
     return TRUE;
 }
+BOOL GetPoint(HDC hdc, POINT DCState::*member, POINT* out) {
+    const DCState* s = StateOf(hdc);
+    if (!s || !out) return FALSE;
+    *out = s->*member;
+    return TRUE;
+}
 }  // namespace
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
@@ -214,21 +220,11 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     return SetPoint(hdc, &DCState::windowOrg, dx, dy, old, true);
 }
-BOOL GetWindowOrgEx(HDC hdc, POINT* org) {
-    const DCState* s = StateOf(hdc);
-    if (!s || !org) return FALSE;
-    *org = s->windowOrg;
-    return TRUE;
-}
+BOOL GetWindowOrgEx(HDC hdc, POINT* org) { return GetPoint(hdc, &DCState::windowOrg, org); }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
     return SetPoint(hdc, &DCState::viewportOrg, x, y, old, false);
 }
-BOOL GetViewportOrgEx(HDC hdc, POINT* org) {
-    const DCState* s = StateOf(hdc);
-    if (!s || !org) return FALSE;
-    *org = s->viewportOrg;
-    return TRUE;
-}
+BOOL GetViewportOrgEx(HDC hdc, POINT* org) { return GetPoint(hdc, &DCState::viewportOrg, org); }
 
 // --- Clipping ----------------------------------------------------------------
 
@@ -246,25 +242,28 @@ int GetClipBox(HDC hdc, RECT* r) {
     return SIMPLEREGION;
 }
 
+namespace {
+// A logical rectangle of `dc` in device space.
+RECT DeviceRect(const HDC__& dc, int left, int top, int right, int bottom) {
+    Surface s;
+    const POINT o = Offset(dc);
+    s.dx = o.x;
+    s.dy = o.y;
+    return ToDevice(s, left, top, right, bottom);
+}
+}  // namespace
+
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     HDC__* dc = AsDC(hdc);
     if (!dc) return ERROR_REGION;
-    Surface s;
-    const POINT o = Offset(*dc);
-    s.dx = o.x;
-    s.dy = o.y;
-    dc->state.clip = Intersect(dc->state.clip, ToDevice(s, left, top, right, bottom));
+    dc->state.clip = Intersect(dc->state.clip, DeviceRect(*dc, left, top, right, bottom));
     return RegionKind(*dc);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     HDC__* dc = AsDC(hdc);
     if (!dc) return ERROR_REGION;
-    Surface s;
-    const POINT o = Offset(*dc);
-    s.dx = o.x;
-    s.dy = o.y;
-    const RECT x = ToDevice(s, left, top, right, bottom);
+    const RECT x = DeviceRect(*dc, left, top, right, bottom);
     RECT& c = dc->state.clip;
     const RECT cut = Intersect(c, x);
     if (!Empty(cut)) {

@@ -13,9 +13,9 @@ namespace draw {
 // needs no test of its own); a selection the DC refuses restores nothing.
 class SelectScope {
 public:
-    SelectScope(HDC hdc, HGDIOBJ obj) : hdc_(hdc) { Select(obj); }
+    SelectScope(HDC hdc, HGDIOBJ obj) : m_hdc(hdc) { Select(obj); }
     ~SelectScope() {
-        if (old_) SelectObject(hdc_, old_);
+        if (m_old) SelectObject(m_hdc, m_old);
     }
     SelectScope(const SelectScope&) = delete;
     SelectScope& operator=(const SelectScope&) = delete;
@@ -23,30 +23,30 @@ public:
     // Selects another object of the same kind; the destructor still puts
     // back the one that was there before the first selection.
     void Select(HGDIOBJ obj) {
-        if (!hdc_ || !obj) return;
-        HGDIOBJ replaced = SelectObject(hdc_, obj);
-        if (!old_) old_ = replaced;
+        if (!m_hdc || !obj) return;
+        HGDIOBJ replaced = SelectObject(m_hdc, obj);
+        if (!m_old) m_old = replaced;
     }
 
 private:
-    HDC hdc_;
-    HGDIOBJ old_ = nullptr;
+    HDC m_hdc;
+    HGDIOBJ m_old = nullptr;
 };
 
 // Saves the whole state of `hdc` (origins, clip, objects, colours, modes)
 // and restores it on destruction.
 class SavedDCState {
 public:
-    explicit SavedDCState(HDC hdc) : hdc_(hdc), saved_(SaveDC(hdc)) {}
+    explicit SavedDCState(HDC hdc) : m_hdc(hdc), m_saved(SaveDC(hdc)) {}
     ~SavedDCState() {
-        if (saved_) RestoreDC(hdc_, saved_);
+        if (m_saved) RestoreDC(m_hdc, m_saved);
     }
     SavedDCState(const SavedDCState&) = delete;
     SavedDCState& operator=(const SavedDCState&) = delete;
 
 private:
-    HDC hdc_;
-    int saved_;
+    HDC m_hdc;
+    int m_saved;
 };
 
 }  // namespace draw

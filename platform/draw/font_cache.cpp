@@ -11,47 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <memory>
-#include <optional>
 #include <strings.h>
 
-#include "platform/draw/face_locator.h"
+#include "platform/draw/context.h"
 
 namespace draw {
 namespace {
-
-class FontSystem {
-public:
-    FontSystem() {
-        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-    }
-    ~FontSystem() {
-        faces_.clear();  // their sizes go before the faces they belong to
-        for (auto& [path, face] : files_)
-            if (face) FT_Done_Face(face);
-        if (library_) FT_Done_FreeType(library_);
-    }
-
-    FaceSize* Resolve(const LOGFONT& lf);
-
-private:
-    std::optional<FaceFile> Find(const std::string& family, bool bold, bool italic);
-    FaceSize* Open(const FaceFile& m, const LOGFONT& lf, bool wantBold);
-    FT_Face OpenFile(const FaceFile& m);
-
-    FT_Library library_ = nullptr;
-    std::map<std::string, FT_Face> files_;  // one face per file, shared by its sizes
-    FaceLocator locator_;
-    std::map<std::string, std::optional<FaceFile>> matches_;
-    std::map<std::string, std::unique_ptr<FaceSize>> faces_;
-    std::unique_ptr<FaceSize> empty_;
-};
-
-FontSystem& Fonts() {
-    static FontSystem fonts;
-    return fonts;
-}
 
 bool Same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -71,14 +36,6 @@ std::vector<std::string> Candidates(const std::string& face) {
     return {face, sans};
 }
 
-std::optional<FaceFile> FontSystem::Find(const std::string& family, bool bold, bool italic) {
-    const std::string key = family + (bold ? "|b" : "|r") + (italic ? "i" : "");
-    if (auto it = matches_.find(key); it != matches_.end()) return it->second;
-    std::optional<FaceFile> found = locator_.Find(family, bold, italic);
-    matches_[key] = found;
-    return found;
-}
-
 // Bitmap-only faces: the strike whose line height suits the request. An em
 // height asks for about 1.2 em of line (MS Sans Serif: 11 -> 13, 13 -> 16,
 // 16 -> 20); a cell height asks for itself. -1 when no strike is close.
@@ -93,24 +50,41 @@ int PickStrike(FT_Face face, const LOGFONT& lf, int em) {
     return best;
 }
 
+}  // namespace
+
+FontSystem::~FontSystem() {
+    m_faces.clear();  // their sizes go before the faces they belong to
+    for (auto& [path, face] : m_files)
+        if (face) FT_Done_Face(face);
+    if (m_library) FT_Done_FreeType(m_library);
+}
+
+std::optional<FaceFile> FontSystem::Find(const std::string& family, bool bold, bool italic) {
+    const std::string key = family + (bold ? "|b" : "|r") + (italic ? "i" : "");
+    if (auto it = m_matches.find(key); it != m_matches.end()) return it->second;
+    std::optional<FaceFile> found = m_locator.Find(family, bold, italic);
+    m_matches[key] = found;
+    return found;
+}
+
 // The file's face, opened on first use; null when it cannot be read.
 FT_Face FontSystem::OpenFile(const FaceFile& m) {
     const std::string key = m.path + "#" + std::to_string(m.index);
-    if (auto it = files_.find(key); it != files_.end()) return it->second;
+    if (auto it = m_files.find(key); it != m_files.end()) return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, m.path.c_str(), m.index, &face) != 0) face = nullptr;
-    files_[key] = face;
+    if (FT_New_Face(m_library, m.path.c_str(), m.index, &face) != 0) face = nullptr;
+    m_files[key] = face;
     return face;
 }
 
 FaceSize* FontSystem::Open(const FaceFile& m, const LOGFONT& lf, bool wantBold) {
-    if (!library_) return nullptr;
+    if (!m_library) return nullptr;
     const int em = lf.lfHeight < 0 ? -lf.lfHeight : 11;
     const bool synthBold = wantBold && !m.bold;
     const std::string key = m.path + "#" + std::to_string(m.index) + "#" +
                             std::to_string(lf.lfHeight == 0 ? -11 : lf.lfHeight) +
                             (synthBold ? "b" : "");
-    if (auto it = faces_.find(key); it != faces_.end()) return it->second.get();
+    if (auto it = m_faces.find(key); it != m_faces.end()) return it->second.get();
     FT_Face face = OpenFile(m);
     FT_Size size = nullptr;
     if (!face || FT_New_Size(face, &size) != 0) return nullptr;
@@ -141,11 +115,15 @@ FaceSize* FontSystem::Open(const FaceFile& m, const LOGFONT& lf, bool wantBold) 
     auto fs = std::make_unique<FaceSize>(face, size, strike, synthBold, emPx, m.path);
     if (wantBold) fs->weight = FW_BOLD;
     FaceSize* raw = fs.get();
-    faces_[key] = std::move(fs);
+    m_faces[key] = std::move(fs);
     return raw;
 }
 
 FaceSize* FontSystem::Resolve(const LOGFONT& lf) {
+    if (!m_started) {
+        m_started = true;
+        if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+    }
     const bool bold = lf.lfWeight >= 600;
     const bool italic = lf.lfItalic != 0;
     const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
@@ -155,24 +133,22 @@ FaceSize* FontSystem::Resolve(const LOGFONT& lf) {
         if (!m) continue;
         if (FaceSize* fs = Open(*m, lf, bold)) return fs;
     }
-    if (!empty_) empty_ = std::make_unique<FaceSize>(nullptr, nullptr, false, false, 11, "");
-    return empty_.get();
+    if (!m_empty) m_empty = std::make_unique<FaceSize>(nullptr, nullptr, false, false, 11, "");
+    return m_empty.get();
 }
 
-}  // namespace
-
-FaceSize* ResolveFace(const LOGFONT& lf) { return Fonts().Resolve(lf); }
+FaceSize* ResolveFace(const LOGFONT& lf) { return TheContext().fonts.Resolve(lf); }
 
 FaceSize::FaceSize(FT_FaceRec_* face, FT_SizeRec_* size, bool strike, bool syntheticBold, int em,
                    std::string path)
-    : file(std::move(path)), bitmapStrike(strike), face_(face), size_(size), synthBold_(syntheticBold) {
-    latinAdvance_.fill(-1);
-    if (!face_) {
+    : file(std::move(path)), bitmapStrike(strike), m_face(face), m_size(size), m_synthBold(syntheticBold) {
+    m_latinAdvance.fill(-1);
+    if (!m_face) {
         ascent = 9, descent = 2, height = 11, aveCharWidth = 5;
         underlineRow = 10;
         return;
     }
-    const FT_Size_Metrics& m = size_->metrics;
+    const FT_Size_Metrics& m = m_size->metrics;
     ascent = static_cast<int>((m.ascender + 63) >> 6);
     height = static_cast<int>((m.height + 32) >> 6);
     if (height <= ascent) height = ascent + static_cast<int>((-m.descender + 63) >> 6);
@@ -181,61 +157,61 @@ FaceSize::FaceSize(FT_FaceRec_* face, FT_SizeRec_* size, bool strike, bool synth
     // The underline sits on the first row below the baseline's glyph bottom
     // plus one, inside the cell.
     underlineRow = std::min(ascent + 1, height - 1);
-    if (FT_IS_SCALABLE(face_) && FT_IS_FIXED_WIDTH(face_)) fixedAdvance_ = static_cast<int>((m.max_advance + 32) >> 6);
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        os2 && FT_IS_SCALABLE(face_) && os2->xAvgCharWidth > 0) {
+    if (FT_IS_SCALABLE(m_face) && FT_IS_FIXED_WIDTH(m_face)) m_fixedAdvance = static_cast<int>((m.max_advance + 32) >> 6);
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        os2 && FT_IS_SCALABLE(m_face) && os2->xAvgCharWidth > 0) {
         aveCharWidth = static_cast<int>(std::lround(1.0 * os2->xAvgCharWidth * m.x_ppem /
-                                                    face_->units_per_EM));
+                                                    m_face->units_per_EM));
     } else {
         aveCharWidth = Advance(U'x');
     }
 }
 
 FaceSize::~FaceSize() {
-    if (size_) FT_Done_Size(size_);
+    if (m_size) FT_Done_Size(m_size);
 }
 
 const Glyph& FaceSize::Get(char32_t cp) {
     if (cp < 256) {
-        if (!latin_[cp]) latin_[cp] = std::make_unique<Glyph>(Render(cp));
-        return *latin_[cp];
+        if (!m_latin[cp]) m_latin[cp] = std::make_unique<Glyph>(Render(cp));
+        return *m_latin[cp];
     }
-    auto it = others_.find(cp);
-    if (it == others_.end()) it = others_.emplace(cp, Render(cp)).first;
+    auto it = m_others.find(cp);
+    if (it == m_others.end()) it = m_others.emplace(cp, Render(cp)).first;
     return it->second;
 }
 
 int FaceSize::Advance(char32_t cp) {
     if (cp < 256) {
-        if (latin_[cp]) return latin_[cp]->advance;
-        if (latinAdvance_[cp] < 0) latinAdvance_[cp] = static_cast<std::int16_t>(LoadAdvance(cp));
-        return latinAdvance_[cp];
+        if (m_latin[cp]) return m_latin[cp]->advance;
+        if (m_latinAdvance[cp] < 0) m_latinAdvance[cp] = static_cast<std::int16_t>(LoadAdvance(cp));
+        return m_latinAdvance[cp];
     }
-    if (auto it = others_.find(cp); it != others_.end()) return it->second.advance;
-    auto it = otherAdvances_.find(cp);
-    if (it == otherAdvances_.end()) it = otherAdvances_.emplace(cp, LoadAdvance(cp)).first;
+    if (auto it = m_others.find(cp); it != m_others.end()) return it->second.advance;
+    auto it = m_otherAdvances.find(cp);
+    if (it == m_otherAdvances.end()) it = m_otherAdvances.emplace(cp, LoadAdvance(cp)).first;
     return it->second;
 }
 
 int FaceSize::LoadAdvance(char32_t cp) {
-    if (fixedAdvance_ >= 0) return FixedAdvance(cp);
+    if (m_fixedAdvance >= 0) return FixedAdvance(cp);
     return Load(cp, false) ? SlotAdvance() : 0;
 }
 
 // A monospaced face has one advance, except for its zero-width marks: read
 // from the advance table without hinting the glyph (hinting keeps both).
 int FaceSize::FixedAdvance(char32_t cp) const {
-    FT_Activate_Size(size_);
+    FT_Activate_Size(m_size);
     FT_Fixed unhinted = 0;
-    const bool zero = FT_Get_Advance(face_, GlyphIndex(cp), FT_LOAD_NO_HINTING | FT_ADVANCE_FLAG_FAST_ONLY,
+    const bool zero = FT_Get_Advance(m_face, GlyphIndex(cp), FT_LOAD_NO_HINTING | FT_ADVANCE_FLAG_FAST_ONLY,
                                      &unhinted) == 0 &&
                       unhinted == 0;
-    return (zero ? 0 : fixedAdvance_) + (synthBold_ ? 1 : 0);
+    return (zero ? 0 : m_fixedAdvance) + (m_synthBold ? 1 : 0);
 }
 
 // The advance of the glyph just loaded.
 int FaceSize::SlotAdvance() const {
-    return static_cast<int>((face_->glyph->advance.x + 32) >> 6) + (synthBold_ ? 1 : 0);
+    return static_cast<int>((m_face->glyph->advance.x + 32) >> 6) + (m_synthBold ? 1 : 0);
 }
 
 // The widest advance comes from the font's tables, not from rendering
@@ -243,40 +219,40 @@ int FaceSize::SlotAdvance() const {
 // monospaced face, its one advance); a bitmap strike's advances are read
 // from its glyph records.
 int FaceSize::MaxCharWidth() {
-    if (maxCharWidth_ >= 0) return maxCharWidth_;
-    maxCharWidth_ = 0;
-    if (!face_) return maxCharWidth_;
-    if (FT_IS_SCALABLE(face_)) {
-        maxCharWidth_ = static_cast<int>((size_->metrics.max_advance + 32) >> 6) + (synthBold_ ? 1 : 0);
+    if (m_maxCharWidth >= 0) return m_maxCharWidth;
+    m_maxCharWidth = 0;
+    if (!m_face) return m_maxCharWidth;
+    if (FT_IS_SCALABLE(m_face)) {
+        m_maxCharWidth = static_cast<int>((m_size->metrics.max_advance + 32) >> 6) + (m_synthBold ? 1 : 0);
     } else {
-        for (char32_t c = 32; c < 256; ++c) maxCharWidth_ = std::max(maxCharWidth_, Advance(c));
+        for (char32_t c = 32; c < 256; ++c) m_maxCharWidth = std::max(m_maxCharWidth, Advance(c));
     }
-    return maxCharWidth_;
+    return m_maxCharWidth;
 }
 
 // Code points the face lacks show as its replacement character, else '?'.
 unsigned FaceSize::GlyphIndex(char32_t cp) const {
-    FT_UInt index = FT_Get_Char_Index(face_, cp);
-    if (index == 0 && cp >= 32) index = FT_Get_Char_Index(face_, 0xFFFD);
-    if (index == 0 && cp >= 32) index = FT_Get_Char_Index(face_, '?');
+    FT_UInt index = FT_Get_Char_Index(m_face, cp);
+    if (index == 0 && cp >= 32) index = FT_Get_Char_Index(m_face, 0xFFFD);
+    if (index == 0 && cp >= 32) index = FT_Get_Char_Index(m_face, '?');
     return index;
 }
 
 // Loads the glyph into the face's slot at this size.
 bool FaceSize::Load(char32_t cp, bool render) {
-    if (!face_) return false;
-    FT_Activate_Size(size_);
+    if (!m_face) return false;
+    FT_Activate_Size(m_size);
     FT_Int32 flags = bitmapStrike ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
     if (render) flags |= FT_LOAD_RENDER;
-    return FT_Load_Glyph(face_, GlyphIndex(cp), flags) == 0;
+    return FT_Load_Glyph(m_face, GlyphIndex(cp), flags) == 0;
 }
 
 Glyph FaceSize::Render(char32_t cp) {
     Glyph g;
     if (!Load(cp, true)) return g;
-    const FT_GlyphSlot slot = face_->glyph;
+    const FT_GlyphSlot slot = m_face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
-    g.advance = fixedAdvance_ >= 0 ? FixedAdvance(cp) : SlotAdvance();
+    g.advance = m_fixedAdvance >= 0 ? FixedAdvance(cp) : SlotAdvance();
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     g.width = static_cast<int>(bm.width);
@@ -294,7 +270,7 @@ Glyph FaceSize::Render(char32_t cp) {
                                                        : src[x] * 255 / std::max(1, bm.num_grays - 1));
         }
     }
-    if (synthBold_ && g.width > 0) {
+    if (m_synthBold && g.width > 0) {
         // Classic emboldening: the glyph ORed with itself one pixel right.
         Glyph b = g;
         b.width = g.width + 1;

@@ -5,13 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/draw/face_locator.h"
 #include "platform/draw/gdi.h"
 
+struct FT_LibraryRec_;
 struct FT_FaceRec_;
 struct FT_SizeRec_;
 
@@ -57,17 +61,43 @@ private:
     bool Load(char32_t cp, bool render);
     unsigned GlyphIndex(char32_t cp) const;
 
-    FT_FaceRec_* face_;
-    FT_SizeRec_* size_;
-    bool synthBold_;
-    int maxCharWidth_ = -1;
-    int fixedAdvance_ = -1;  // a monospaced outline face's advance at this size
+    FT_FaceRec_* m_face;
+    FT_SizeRec_* m_size;
+    bool m_synthBold;
+    int m_maxCharWidth = -1;
+    int m_fixedAdvance = -1;  // a monospaced outline face's advance at this size
     // Rendered glyphs, Latin-1 ones straight by code point (a dialog uses a
     // few dozen of them, so they are made one by one).
-    std::array<std::unique_ptr<Glyph>, 256> latin_;
-    std::unordered_map<char32_t, Glyph> others_;
-    std::array<std::int16_t, 256> latinAdvance_;  // -1: not loaded yet
-    std::unordered_map<char32_t, int> otherAdvances_;
+    std::array<std::unique_ptr<Glyph>, 256> m_latin;
+    std::unordered_map<char32_t, Glyph> m_others;
+    std::array<std::int16_t, 256> m_latinAdvance;  // -1: not loaded yet
+    std::unordered_map<char32_t, int> m_otherAdvances;
+};
+
+// The faces opened so far, by file and size, and the FreeType library they
+// come from (started on the first lookup, as most calls never draw text).
+// One lives in the drawing service's context (context.h).
+class FontSystem {
+public:
+    FontSystem() = default;
+    ~FontSystem();
+    FontSystem(const FontSystem&) = delete;
+    FontSystem& operator=(const FontSystem&) = delete;
+
+    FaceSize* Resolve(const LOGFONT& lf);
+
+private:
+    std::optional<FaceFile> Find(const std::string& family, bool bold, bool italic);
+    FaceSize* Open(const FaceFile& m, const LOGFONT& lf, bool wantBold);
+    FT_FaceRec_* OpenFile(const FaceFile& m);
+
+    bool m_started = false;
+    FT_LibraryRec_* m_library = nullptr;
+    std::map<std::string, FT_FaceRec_*> m_files;  // one face per file, shared by its sizes
+    FaceLocator m_locator;
+    std::map<std::string, std::optional<FaceFile>> m_matches;
+    std::map<std::string, std::unique_ptr<FaceSize>> m_faces;
+    std::unique_ptr<FaceSize> m_empty;
 };
 
 // The face for a logical font; never null, cached for the program's life.

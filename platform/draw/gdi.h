@@ -213,6 +213,4 @@ BOOL GetIconSize(HICON icon, bool small, int* w, int* h, const std::uint32_t** p
 // --- System ----------------------------------------------------------------
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);  // stock, never deleted
-void SetSysColorForTest(int index, COLORREF c);
 int GetSystemMetrics(int index);
-void SetSystemMetricForTest(int index, int value);

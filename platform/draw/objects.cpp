@@ -1,34 +1,44 @@
 // Drawing objects: bitmaps, brushes, pens, fonts and icons, their registry of
 // live handles, and the stock objects.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <memory>
-#include <unordered_set>
 
-#include "platform/draw/font_cache.h"
-#include "platform/draw/gdi_internal.h"
+#include "platform/draw/context.h"
 
 namespace draw {
+
+StockObjects::StockObjects() {
+    const std::uint32_t greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    for (std::size_t i = 0; i < brushes.size(); ++i) brushes[i].pixel = greys[i];
+    hollow.hollow = true;
+    whitePen.pixel = 0xFFFFFF;
+    nullPen.style = PS_NULL;
+    // The classic system font would be a bold raster face; the dialog
+    // face reads better and keeps every default text in one look.
+    for (Font* f : {&systemFont, &guiFont}) {
+        f->lf.lfHeight = -11;
+        std::strcpy(f->lf.lfFaceName, "MS Sans Serif");
+    }
+    oneByOne.width = oneByOne.height = 1;
+    oneByOne.pixels.assign(1, 0);
+    for (Tracked* t : std::initializer_list<Tracked*>{&hollow, &whitePen, &blackPen, &nullPen,
+                                                      &systemFont, &guiFont, &oneByOne})
+        t->stock = true;
+    for (Brush& b : brushes) b.stock = true;
+    for (const void* p : std::initializer_list<const void*>{
+             static_cast<HGDIOBJ>(&hollow), static_cast<HGDIOBJ>(&whitePen),
+             static_cast<HGDIOBJ>(&blackPen), static_cast<HGDIOBJ>(&nullPen),
+             static_cast<HGDIOBJ>(&systemFont), static_cast<HGDIOBJ>(&guiFont),
+             static_cast<HGDIOBJ>(&oneByOne)})
+        all.insert(p);
+    for (Brush& b : brushes) all.insert(static_cast<HGDIOBJ>(&b));
+}
+
 namespace {
 
-// Every paint makes and frees a few surface-sized bitmaps. glibc would hand
-// the freed heap top back to the kernel each time and fault it in again on the
-// next paint, which costs more than the drawing itself; keep it.
-const bool kHeapKept = [] {
-    mallopt(M_TRIM_THRESHOLD, 16 << 20);
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    return true;
-}();
-
-// Live non-stock objects and DCs. A handle not in here (freed, or never
-// made by us) is refused rather than dereferenced.
-std::unordered_set<const void*>& Live() {
-    static std::unordered_set<const void*> live;
-    return live;
-}
+std::unordered_set<const void*>& Live() { return TheContext().live; }
 
 template <class T>
 T* Track(std::unique_ptr<T> obj) {
@@ -36,49 +46,11 @@ T* Track(std::unique_ptr<T> obj) {
     return obj.release();
 }
 
-struct Stock {
-    std::array<Brush, 5> brushes;  // white, light grey, grey, dark grey, black
-    Brush hollow;
-    Pen whitePen, blackPen, nullPen;
-    Font systemFont, guiFont;
-    Bitmap oneByOne;  // the bitmap of a fresh memory DC
-    std::unordered_set<const void*> all;
-
-    Stock() {
-        const std::uint32_t greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-        for (std::size_t i = 0; i < brushes.size(); ++i) brushes[i].pixel = greys[i];
-        hollow.hollow = true;
-        whitePen.pixel = 0xFFFFFF;
-        nullPen.style = PS_NULL;
-        // The classic system font would be a bold raster face; the dialog
-        // face reads better and keeps every default text in one look.
-        for (Font* f : {&systemFont, &guiFont}) {
-            f->lf.lfHeight = -11;
-            std::strcpy(f->lf.lfFaceName, "MS Sans Serif");
-        }
-        oneByOne.width = oneByOne.height = 1;
-        oneByOne.pixels.assign(1, 0);
-        for (Tracked* t : std::initializer_list<Tracked*>{&hollow, &whitePen, &blackPen, &nullPen,
-                                                          &systemFont, &guiFont, &oneByOne})
-            t->stock = true;
-        for (Brush& b : brushes) b.stock = true;
-        for (const void* p : std::initializer_list<const void*>{
-                 static_cast<HGDIOBJ>(&hollow), static_cast<HGDIOBJ>(&whitePen),
-                 static_cast<HGDIOBJ>(&blackPen), static_cast<HGDIOBJ>(&nullPen),
-                 static_cast<HGDIOBJ>(&systemFont), static_cast<HGDIOBJ>(&guiFont),
-                 static_cast<HGDIOBJ>(&oneByOne)})
-            all.insert(p);
-        for (Brush& b : brushes) all.insert(static_cast<HGDIOBJ>(&b));
-    }
-};
-
-Stock& Stocks() {
-    static Stock stock;
-    return stock;
-}
+StockObjects& Stocks() { return TheContext().stock; }
 
 bool IsKnown(const void* p) {
-    return p && (Live().count(p) || Stocks().all.count(p) || IsSysColorBrush(p));
+    const Context& c = TheContext();
+    return p && (c.live.count(p) || c.stock.all.count(p) || IsSysColorBrush(p));
 }
 
 template <class T>
@@ -184,7 +156,7 @@ HFONT CreatePointFont(int pointSizeTenths, const char* face) {
 }
 
 HGDIOBJ GetStockObject(int which) {
-    Stock& s = Stocks();
+    StockObjects& s = Stocks();
     switch (which) {
     case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH:
         return &s.brushes[static_cast<std::size_t>(which)];

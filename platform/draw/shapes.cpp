@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/draw/gdi_internal.h"
+#include "platform/draw/context.h"
 
 namespace draw {
 namespace {
@@ -46,7 +46,7 @@ void HLine(const Surface& s, int x0, int x1, int y, std::uint32_t pixel) {
 void DrawShape(const Surface& s, int l, int t, int w, int h, int ew, int eh, const Pen* pen,
                const Brush* brush) {
     if (w <= 0 || h <= 0) return;
-    static thread_local std::vector<int> left;
+    std::vector<int>& left = TheContext().shapeRowStarts;
     RowStarts(w, h, ew, eh, left);
     auto span = [&](int y) -> Span {
         if (y < 0 || y >= h) return {1, 0};

@@ -5,8 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/draw/font_cache.h"
-#include "platform/draw/gdi_internal.h"
+#include "platform/draw/context.h"
 #include "platform/types/utf8.h"
 
 namespace draw {
@@ -105,7 +104,7 @@ void Wrap(FaceSize& f, Layout& l, int b, int e, int maxW, bool tabs) {
 }
 
 void Lay(FaceSize& f, std::string_view text, UINT format, int maxW, Layout& l) {
-    static thread_local std::vector<char32_t> decoded;
+    std::vector<char32_t>& decoded = TheContext().decodedText;
     Decode(text, decoded);
     Prefix(decoded, format, l);
     const bool tabs = format & DT_EXPANDTABS;

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/draw/gdi.h"
+#include "platform/draw/service.h"
 #include "platform/draw/surface_dc.h"
 #include "platform/host/memory_host.h"
 #include "platform/window/idle_hook.h"
@@ -103,6 +104,7 @@ void ReleaseAllDCs();
 void ResetEverything() {
     DestroyAllWindows();
     ReleaseAllDCs();
+    draw::ResetService();
     InstallMemoryHost();
     ResetLoopState();
     ResetInputState();

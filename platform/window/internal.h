@@ -131,14 +131,20 @@ void QueueInput(const MSG& m);
 // --- Input (input.cpp) ----------------------------------------------------------
 // Turns one host event into zero or more queued input messages.
 void RouteEvent(const host::Event& ev);
+void ResetInputState();
+bool ModifierDown(int vk);
+void MoveWithKeyboard(HWND top);  // arrows move, Return keeps, Escape restores
+
+// --- Pointer and capture (pointer.cpp) ------------------------------------------
 void CancelModeForModal();  // WM_CANCELMODE to the capture holder, capture released
+void TrackCloseBox(HWND top);  // the close box follows the pointer until release
+
+// --- Focus and activation (focus.cpp) -------------------------------------------
 void ActivateTopLevel(HWND h, bool fromHost);
 void BringForward(HWND h);  // activates it and raises it on the display, even when already active
 void OnWindowDestroyed(Window* w);  // focus, capture, activation bookkeeping
 void OnWindowDisabled(Window* w);
-void ResetInputState();
 HWND LastEnabledPopup(HWND top);
-bool ModifierDown(int vk);
 
 // --- Painting (paint.cpp) -------------------------------------------------------
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
@@ -159,8 +165,6 @@ RECT CloseBoxRect(const Window* top);
 RECT IconRect(const Window* top);
 RECT CaptionRect(const Window* top);
 void UpdateHostDragArea(Window* top);
-void MoveWithKeyboard(HWND top);  // input.cpp: arrows move, Return keeps, Escape restores
-void TrackCloseBox(HWND top);  // input.cpp: the close box follows the pointer until release
 
 // --- Menus (menu.cpp, popup_menu.cpp) ----------------------------------------------
 HMENU CreateSystemMenuFor(Window* w);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/draw/gdi.h"
+#include "platform/draw/service.h"
 #include "tests/draw/canvas.h"
 
 namespace {
@@ -131,12 +132,12 @@ TEST(System, ClassicColoursAreColourReferences) {
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 18);
 
     // A changed colour reaches its brush too.
-    SetSysColorForTest(COLOR_BTNSHADOW, RGB(1, 2, 3));
+    draw::SetSysColor(COLOR_BTNSHADOW, RGB(1, 2, 3));
     Canvas c(1, 1);
     const RECT r{0, 0, 1, 1};
     FillRect(c.dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
     EXPECT_EQ(c.At(0, 0), 0x00010203u);
-    SetSysColorForTest(COLOR_BTNSHADOW, RGB(128, 128, 128));
+    draw::SetSysColor(COLOR_BTNSHADOW, RGB(128, 128, 128));
 }
 
 TEST(Rects, HelpersTreatRightAndBottomAsExclusive) {
