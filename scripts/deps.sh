@@ -19,4 +19,4 @@ TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev x
            x11-utils xclip imagemagick lintian desktop-file-utils appstream at-spi2-core
            python3-pyatspi dbus dbus-x11 libxdamage-dev openbox wmctrl orca speech-dispatcher
            gir1.2-gtk-3.0 tigervnc-standalone-server x11-xserver-utils xfwm4 mutter xwayland python3-gi
-           weston python3-dbus wl-clipboard)
+           weston python3-dbus wl-clipboard kwin-wayland plasma-wayland-protocols)

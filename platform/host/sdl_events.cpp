@@ -2,37 +2,22 @@
 // into the layer's (96-DPI screen positions, virtual keys), with the work
 // done on the way: a menu's pointer grab kept, a size the window manager
 // imposes given back, the focus moving among our own windows kept quiet.
+#include "platform/host/key_table.h"
 #include "platform/host/sdl_host.h"
 #include "platform/types/keys.h"
 
 namespace host::sdl {
 namespace {
 
+#define QUORVANE_SDL_ROW(vk, sdl, sym) KeyRow<SDL_Keycode>{sdl, vk},
+constexpr KeyRow<SDL_Keycode> kSdlKeys[] = {QUORVANE_NAMED_KEYS(QUORVANE_SDL_ROW)};
+#undef QUORVANE_SDL_ROW
+
 int VirtualKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
-    switch (k) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    default: return 0;
-    }
+    return NamedVirtualKey(kSdlKeys, k);
 }
 
 bool IsModifier(SDL_Keycode k) {

@@ -49,29 +49,28 @@ int MillisecondsUntil(Clock::time_point t) {
 }  // namespace
 
 void WaylandHost::OnDataOffer(wl_data_offer* offer) {
-    offers_[offer];
+    m_offers[offer];
     wl_data_offer_add_listener(offer, &kOffer, this);
 }
 
-void WaylandHost::OnOfferMime(wl_data_offer* offer, const char* mime) { offers_[offer].push_back(mime); }
+void WaylandHost::OnOfferMime(wl_data_offer* offer, const char* mime) { m_offers[offer].push_back(mime); }
 
 void WaylandHost::OnSelection(wl_data_offer* offer) {
-    if (selection_ && selection_ != offer) {
-        offers_.erase(selection_);
-        wl_data_offer_destroy(selection_);
+    if (m_selection && m_selection != offer) {
+        m_offers.erase(m_selection);
+        wl_data_offer_destroy(m_selection);
     }
-    selection_ = offer;
+    m_selection = offer;
 }
 
 bool WaylandHost::SetClipboardText(const std::string& text) {
     // The compositor hands the selection only to a client the user just used.
-    if (!dataManager_ || !dataDevice_ || !inputSerial_) return false;
-    if (source_) wl_data_source_destroy(source_);
-    source_ = wl_data_device_manager_create_data_source(dataManager_);
-    wl_data_source_add_listener(source_, &kSource, this);
-    for (const char* type : kTextTypes) wl_data_source_offer(source_, type);
-    sourceText_ = text;
-    wl_data_device_set_selection(dataDevice_, source_, inputSerial_);
+    if (!m_dataManager || !m_dataDevice || !m_inputSerial) return false;
+    m_source = wl_data_device_manager_create_data_source(m_dataManager);
+    wl_data_source_add_listener(m_source, &kSource, this);
+    for (const char* type : kTextTypes) wl_data_source_offer(m_source, type);
+    m_sourceText = text;
+    wl_data_device_set_selection(m_dataDevice, m_source, m_inputSerial);
     Flush();
     return true;
 }
@@ -84,7 +83,7 @@ void WaylandHost::OnSourceSend(wl_data_source* source, const char*, int fd) {
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
     const auto deadline = Clock::now() + kTransferTimeout;
-    const std::string text = source == source_ ? sourceText_ : std::string();
+    const std::string text = source == m_source ? m_sourceText : std::string();
     std::size_t done = 0;
     while (done < text.size()) {
         pollfd p{fd, POLLOUT, 0};
@@ -98,19 +97,20 @@ void WaylandHost::OnSourceSend(wl_data_source* source, const char*, int fd) {
 }
 
 void WaylandHost::OnSourceCancelled(wl_data_source* source) {
-    if (source == source_) {
-        source_ = nullptr;
-        sourceText_.clear();
+    if (source == m_source) {
+        m_source = nullptr;  // gives it back
+        m_sourceText.clear();
+    } else {
+        wl_data_source_destroy(source);
     }
-    wl_data_source_destroy(source);
 }
 
 std::optional<std::string> WaylandHost::GetClipboardText(std::size_t maxBytes) {
     // Our own selection: the compositor would ask us to send it to ourselves,
     // and we would be waiting instead of answering.
-    if (source_) return sourceText_.substr(0, maxBytes);
-    if (!selection_) return std::nullopt;
-    const std::vector<std::string>& types = offers_[selection_];
+    if (m_source) return m_sourceText.substr(0, maxBytes);
+    if (!m_selection) return std::nullopt;
+    const std::vector<std::string>& types = m_offers[m_selection];
     const char* type = nullptr;
     for (const char* t : kTextTypes)
         if (std::find(types.begin(), types.end(), t) != types.end()) {
@@ -120,7 +120,7 @@ std::optional<std::string> WaylandHost::GetClipboardText(std::size_t maxBytes) {
     if (!type) return std::nullopt;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return std::nullopt;
-    wl_data_offer_receive(selection_, type, fds[1]);
+    wl_data_offer_receive(m_selection, type, fds[1]);
     ::close(fds[1]);
     Flush();
     std::string text;

@@ -109,40 +109,40 @@ bool WaylandHost::Open(std::string* why) {
         return false;
     }
     wl_log_set_handler_client(KeepLog);
-    if (!SocketExists(name) || !(display_ = wl_display_connect(nullptr))) {
+    if (!SocketExists(name) || !(m_display = wl_display_connect(nullptr))) {
         *why = std::string("cannot open the Wayland display \"") + name + "\"";
         return false;
     }
-    registry_ = wl_display_get_registry(display_);
-    wl_registry_add_listener(registry_, &kRegistry, this);
+    m_registry = wl_display_get_registry(m_display);
+    wl_registry_add_listener(m_registry, &kRegistry, this);
     // The globals, then what the bound ones tell at once (outputs' scales and modes).
-    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
+    if (wl_display_roundtrip(m_display) < 0 || wl_display_roundtrip(m_display) < 0) {
         *why = std::string("the Wayland display \"") + name + "\" closed the connection";
         return false;
     }
     std::string missing;
-    for (auto [have, what] : {std::pair<bool, const char*>{compositor_ != nullptr, "wl_compositor"},
-                              {shm_ != nullptr, "wl_shm"},
-                              {wmBase_ != nullptr, "xdg_wm_base"}})
+    for (auto [have, what] : {std::pair<bool, const char*>{m_compositor != nullptr, "wl_compositor"},
+                              {m_shm != nullptr, "wl_shm"},
+                              {m_wmBase != nullptr, "xdg_wm_base"}})
         if (!have) missing += std::string(missing.empty() ? "" : ", ") + what;
     if (!missing.empty()) {
         *why = std::string("the Wayland compositor on \"") + name + "\" lacks what windows need: " + missing;
         return false;
     }
     int outputScale = 1;
-    for (const auto& o : outputs_) outputScale = std::max(outputScale, o->scale);
-    scale_ = WaylandScale(outputScale);
-    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    for (const auto& o : m_outputs) outputScale = std::max(outputScale, o->scale);
+    m_scale = WaylandScale(outputScale);
+    m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     LoadCursor();
 
-    waitFd_ = ::epoll_create1(EPOLL_CLOEXEC);
-    repeatFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    m_waitFd = ::epoll_create1(EPOLL_CLOEXEC);
+    m_repeatFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     int fds[2];
-    if (waitFd_ < 0 || repeatFd_ < 0 || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (m_waitFd < 0 || m_repeatFd < 0 || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         *why = std::string("cannot wait for the Wayland display: ") + std::strerror(errno);
         return false;
     }
-    signalFd_ = fds[0];
+    m_signalFd = fds[0];
     g_signalPipe = fds[1];
     struct sigaction sa {};
     sa.sa_handler = OnEndSignal;
@@ -150,33 +150,17 @@ bool WaylandHost::Open(std::string* why) {
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
-    Watch(waitFd_, wl_display_get_fd(display_));
-    Watch(waitFd_, repeatFd_);
-    Watch(waitFd_, signalFd_);
+    Watch(m_waitFd, wl_display_get_fd(m_display));
+    Watch(m_waitFd, m_repeatFd);
+    Watch(m_waitFd, m_signalFd);
     return true;
 }
 
 WaylandHost::~WaylandHost() {
-    if (!display_) return;
-    while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
+    // The rest goes with the members, the display last.
+    while (!m_surfaces.empty()) DestroySurface(m_surfaces.begin()->first);
     ReleaseSeat();
-    if (source_) wl_data_source_destroy(source_);
-    if (cursorSurface_) wl_surface_destroy(cursorSurface_);
-    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
-    if (xkbState_) xkb_state_unref(xkbState_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (xkb_) xkb_context_unref(xkb_);
-    for (const auto& o : outputs_) wl_output_destroy(o->output);
-    if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
-    if (dataManager_) wl_data_device_manager_destroy(dataManager_);
-    if (seat_) wl_seat_destroy(seat_);
-    if (wmBase_) xdg_wm_base_destroy(wmBase_);
-    if (shm_) wl_shm_destroy(shm_);
-    if (compositor_) wl_compositor_destroy(compositor_);
-    if (registry_) wl_registry_destroy(registry_);
-    wl_display_flush(display_);
-    wl_display_disconnect(display_);
-    for (int fd : {waitFd_, repeatFd_, signalFd_})
+    for (int fd : {m_waitFd, m_repeatFd, m_signalFd})
         if (fd >= 0) ::close(fd);
 }
 
@@ -185,63 +169,59 @@ void WaylandHost::OnGlobal(wl_registry* r, std::uint32_t name, const char* iface
         return wl_registry_bind(r, name, i, std::min(version, most));
     };
     if (std::strcmp(iface, wl_compositor_interface.name) == 0) {
-        compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+        m_compositor = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
     } else if (std::strcmp(iface, wl_shm_interface.name) == 0) {
-        shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+        m_shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
     } else if (std::strcmp(iface, xdg_wm_base_interface.name) == 0) {
-        wmBase_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
-        xdg_wm_base_add_listener(wmBase_, &kWmBase, this);
+        m_wmBase = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
+        xdg_wm_base_add_listener(m_wmBase, &kWmBase, this);
     } else if (std::strcmp(iface, zxdg_decoration_manager_v1_interface.name) == 0) {
-        decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
-    } else if (std::strcmp(iface, wl_seat_interface.name) == 0 && !seat_) {
-        seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-        seatName_ = name;
+        m_decorations = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
+    } else if (std::strcmp(iface, wl_seat_interface.name) == 0 && !m_seat) {
+        m_seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+        m_seatName = name;
         static const wl_seat_listener kSeat = {
             [](void* data, wl_seat*, std::uint32_t caps) { static_cast<WaylandHost*>(data)->OnSeatCapabilities(caps); },
             [](void*, wl_seat*, const char*) {},
         };
-        wl_seat_add_listener(seat_, &kSeat, this);
-        if (dataManager_ && !dataDevice_) OnSeatCapabilities(0);
+        wl_seat_add_listener(m_seat, &kSeat, this);
+        if (m_dataManager && !m_dataDevice) OnSeatCapabilities(0);
     } else if (std::strcmp(iface, wl_data_device_manager_interface.name) == 0) {
-        dataManager_ = static_cast<wl_data_device_manager*>(bind(&wl_data_device_manager_interface, 3));
+        m_dataManager = static_cast<wl_data_device_manager*>(bind(&wl_data_device_manager_interface, 3));
     } else if (std::strcmp(iface, wl_output_interface.name) == 0) {
         auto o = std::make_unique<Output>();
         o->name = name;
         o->output = static_cast<wl_output*>(bind(&wl_output_interface, 4));
         wl_output_add_listener(o->output, &kOutput, o.get());
-        outputs_.push_back(std::move(o));
+        m_outputs.push_back(std::move(o));
     }
 }
 
 void WaylandHost::OnGlobalRemove(std::uint32_t name) {
-    if (name == seatName_ && seat_) {
+    if (name == m_seatName && m_seat) {
         ReleaseSeat();
-        wl_seat_destroy(seat_);
-        seat_ = nullptr;
-        seatName_ = 0;
+        m_seat = nullptr;
+        m_seatName = 0;
     }
-    auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& o) { return o->name == name; });
-    if (it != outputs_.end()) {
-        wl_output_destroy((*it)->output);
-        outputs_.erase(it);
-    }
+    auto it = std::find_if(m_outputs.begin(), m_outputs.end(), [&](const auto& o) { return o->name == name; });
+    if (it != m_outputs.end()) m_outputs.erase(it);
 }
 
 void WaylandHost::Pump(int timeoutMs) {
-    while (wl_display_prepare_read(display_) != 0)
-        if (wl_display_dispatch_pending(display_) < 0) LostDisplay(display_);
+    while (wl_display_prepare_read(m_display) != 0)
+        if (wl_display_dispatch_pending(m_display) < 0) LostDisplay(m_display);
     // A full socket is retried at the next pump; nothing is lost.
-    wl_display_flush(display_);
+    wl_display_flush(m_display);
     // Events dispatched just now are there to hand out: no waiting then.
-    pollfd p{waitFd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, events_.empty() ? timeoutMs : 0);
-    pollfd d{wl_display_get_fd(display_), POLLIN, 0};
+    pollfd p{m_waitFd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, m_events.empty() ? timeoutMs : 0);
+    pollfd d{wl_display_get_fd(m_display), POLLIN, 0};
     if (ready > 0 && ::poll(&d, 1, 0) > 0 && (d.revents & POLLIN)) {
-        if (wl_display_read_events(display_) < 0 && errno != EAGAIN) LostDisplay(display_);
+        if (wl_display_read_events(m_display) < 0 && errno != EAGAIN) LostDisplay(m_display);
     } else {
-        wl_display_cancel_read(display_);
+        wl_display_cancel_read(m_display);
     }
-    if (wl_display_dispatch_pending(display_) < 0 || wl_display_get_error(display_)) LostDisplay(display_);
+    if (wl_display_dispatch_pending(m_display) < 0 || wl_display_get_error(m_display)) LostDisplay(m_display);
     if (ready > 0) {
         OnRepeatTimer();
         OnSignal();
@@ -249,16 +229,16 @@ void WaylandHost::Pump(int timeoutMs) {
 }
 
 bool WaylandHost::PollEvent(Event* ev) {
-    if (events_.empty()) Pump(0);
-    if (events_.empty()) return false;
-    *ev = events_.front();
-    events_.pop_front();
+    if (m_events.empty()) Pump(0);
+    if (m_events.empty()) return false;
+    *ev = m_events.front();
+    m_events.pop_front();
     return true;
 }
 
 bool WaylandHost::WaitEvent(Event* ev, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    while (events_.empty()) {
+    while (m_events.empty()) {
         int wait = -1;
         if (timeoutMs >= 0) {
             const auto left =
@@ -281,19 +261,19 @@ void WaylandHost::QueueQuit() {
 void WaylandHost::OnSignal() {
     char buf[16];
     bool got = false;
-    while (::read(signalFd_, buf, sizeof buf) > 0) got = true;
+    while (::read(m_signalFd, buf, sizeof buf) > 0) got = true;
     if (got) QueueQuit();
 }
 
 std::uint32_t WaylandHost::Ticks() {
     return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
 }
 
 SIZE WaylandHost::ScreenSize() {
     // The first output with a mode, in the compositor's logical pixels,
     // which are the layer's: buffers are drawn at the output's scale.
-    for (const auto& o : outputs_)
+    for (const auto& o : m_outputs)
         if (o->width > 0 && o->height > 0) return SIZE{o->width / std::max(1, o->scale), o->height / std::max(1, o->scale)};
     return SIZE{1024, 768};
 }
@@ -307,13 +287,3 @@ RECT WaylandHost::WorkArea() {
 }  // namespace wl
 
 }  // namespace host
-
-// The module's one entry (see wayland_loader.cpp): the host, or null with
-// the reason in `why`.
-extern "C" __attribute__((visibility("default"))) host::Host* quorvane_wayland_host(char* why, std::size_t size) {
-    auto h = std::make_unique<host::wl::WaylandHost>();
-    std::string reason;
-    if (h->Open(&reason)) return h.release();
-    std::snprintf(why, size, "%s", reason.c_str());
-    return nullptr;
-}

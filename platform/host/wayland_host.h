@@ -28,6 +28,60 @@
 
 namespace host::wl {
 
+// How each kind of object the host keeps is given back: the protocol's
+// destructor request (or release, where the seat's objects have one),
+// xkbcommon's unref. The display flushes what is still queued first.
+inline void Release(wl_display* p) {
+    wl_display_flush(p);
+    wl_display_disconnect(p);
+}
+inline void Release(wl_registry* p) { wl_registry_destroy(p); }
+inline void Release(wl_compositor* p) { wl_compositor_destroy(p); }
+inline void Release(wl_shm* p) { wl_shm_destroy(p); }
+inline void Release(xdg_wm_base* p) { xdg_wm_base_destroy(p); }
+inline void Release(zxdg_decoration_manager_v1* p) { zxdg_decoration_manager_v1_destroy(p); }
+inline void Release(wl_seat* p) { wl_seat_destroy(p); }
+inline void Release(wl_pointer* p) { wl_pointer_release(p); }
+inline void Release(wl_keyboard* p) { wl_keyboard_release(p); }
+inline void Release(wl_data_device_manager* p) { wl_data_device_manager_destroy(p); }
+inline void Release(wl_data_device* p) { wl_data_device_release(p); }
+inline void Release(wl_data_source* p) { wl_data_source_destroy(p); }
+inline void Release(wl_output* p) { wl_output_destroy(p); }
+inline void Release(wl_surface* p) { wl_surface_destroy(p); }
+inline void Release(xdg_surface* p) { xdg_surface_destroy(p); }
+inline void Release(xdg_toplevel* p) { xdg_toplevel_destroy(p); }
+inline void Release(xdg_popup* p) { xdg_popup_destroy(p); }
+inline void Release(zxdg_toplevel_decoration_v1* p) { zxdg_toplevel_decoration_v1_destroy(p); }
+inline void Release(wl_callback* p) { wl_callback_destroy(p); }
+inline void Release(wl_cursor_theme* p) { wl_cursor_theme_destroy(p); }
+inline void Release(xkb_context* p) { xkb_context_unref(p); }
+inline void Release(xkb_keymap* p) { xkb_keymap_unref(p); }
+inline void Release(xkb_state* p) { xkb_state_unref(p); }
+
+// One object of those, given back when it is replaced, set to null or
+// goes with its holder; it reads as the plain pointer everywhere else.
+// Holders declare them in the order they are made, so they go in reverse.
+template <class T>
+class Owned {
+public:
+    Owned() = default;
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() { Reset(nullptr); }
+    Owned& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
+    operator T*() const { return m_p; }
+
+private:
+    void Reset(T* p) {
+        if (m_p && m_p != p) Release(m_p);
+        m_p = p;
+    }
+    T* m_p = nullptr;
+};
+
 struct Buffer {
     wl_buffer* buffer = nullptr;
     std::uint32_t* pixels = nullptr;
@@ -52,17 +106,17 @@ struct Surface {
     RECT damage{};                      // presented since the last commit
     bool shown = false;
     bool configured = false;
-    wl_surface* surface = nullptr;
-    xdg_surface* xdg = nullptr;
-    xdg_toplevel* toplevel = nullptr;
-    xdg_popup* popup = nullptr;
-    zxdg_toplevel_decoration_v1* decoration = nullptr;
-    wl_callback* frame = nullptr;
+    Owned<wl_surface> surface;
+    Owned<xdg_surface> xdg;
+    Owned<xdg_toplevel> toplevel;
+    Owned<xdg_popup> popup;
+    Owned<zxdg_toplevel_decoration_v1> decoration;
+    Owned<wl_callback> frame;
     Buffer buffers[2];
 };
 
 struct Output {
-    wl_output* output = nullptr;
+    Owned<wl_output> output;
     std::uint32_t name = 0;
     int scale = 1;
     int width = 0, height = 0;  // current mode, screen pixels
@@ -87,14 +141,14 @@ public:
     void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override;
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override;
-    bool HasPendingEvents() const override { return !events_.empty(); }
+    bool HasPendingEvents() const override { return !m_events.empty(); }
     bool SetClipboardText(const std::string& t) override;
     std::optional<std::string> GetClipboardText(std::size_t maxBytes) override;
     RECT WorkArea() override;
     SIZE ScreenSize() override;
     std::uint32_t Ticks() override;
-    int Scale() const override { return scale_; }
-    int DisplayFd() override { return waitFd_; }
+    int Scale() const override { return m_scale; }
+    int DisplayFd() override { return m_waitFd; }
 
     // Called from the protocol listeners.
     void OnGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
@@ -104,7 +158,7 @@ public:
     void OnBufferRelease(wl_buffer* b);
     void OnPopupConfigure(Surface* s, int x, int y);
     void OnPopupDone(Surface* s);
-    void Queue(const Event& ev) { events_.push_back(ev); }
+    void Queue(const Event& ev) { m_events.push_back(ev); }
     Surface* OfWlSurface(wl_surface* ws);
 
     // Input (wayland_input.cpp).
@@ -134,7 +188,7 @@ private:
     // Reads and dispatches what the compositor sent, waiting up to timeoutMs
     // (0: not at all, -1: forever) for something to arrive.
     void Pump(int timeoutMs);
-    void Flush() { wl_display_flush(display_); }
+    void Flush() { wl_display_flush(m_display); }
     void MakeRole(Surface* s);
     void DropRole(Surface* s);
     // Hands the compositor the surface's pixels when it may take them: shown,
@@ -156,53 +210,53 @@ private:
     bool Dragging(Surface* s, int x, int y) const;
     Surface* ShownMenu();
 
-    wl_display* display_ = nullptr;
-    wl_registry* registry_ = nullptr;
-    wl_compositor* compositor_ = nullptr;
-    wl_shm* shm_ = nullptr;
-    xdg_wm_base* wmBase_ = nullptr;
-    zxdg_decoration_manager_v1* decorations_ = nullptr;
-    wl_seat* seat_ = nullptr;
-    std::uint32_t seatName_ = 0;
-    wl_pointer* pointer_ = nullptr;
-    wl_keyboard* keyboard_ = nullptr;
-    wl_data_device_manager* dataManager_ = nullptr;
-    wl_data_device* dataDevice_ = nullptr;
-    std::vector<std::unique_ptr<Output>> outputs_;
-    int scale_ = 1;
-    int waitFd_ = -1;    // epoll: the display, key repeat and the end signals
-    int repeatFd_ = -1;  // timerfd
-    int signalFd_ = -1;  // read end of the signal handler's pipe
+    Owned<wl_display> m_display;
+    Owned<wl_registry> m_registry;
+    Owned<wl_compositor> m_compositor;
+    Owned<wl_shm> m_shm;
+    Owned<xdg_wm_base> m_wmBase;
+    Owned<zxdg_decoration_manager_v1> m_decorations;
+    Owned<wl_seat> m_seat;
+    std::uint32_t m_seatName = 0;
+    Owned<wl_pointer> m_pointer;
+    Owned<wl_keyboard> m_keyboard;
+    Owned<wl_data_device_manager> m_dataManager;
+    Owned<wl_data_device> m_dataDevice;
+    std::vector<std::unique_ptr<Output>> m_outputs;
+    int m_scale = 1;
+    int m_waitFd = -1;    // epoll: the display, key repeat and the end signals
+    int m_repeatFd = -1;  // timerfd
+    int m_signalFd = -1;  // read end of the signal handler's pipe
 
-    std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
-    SurfaceId next_ = 1;
-    std::deque<Event> events_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::map<SurfaceId, std::unique_ptr<Surface>> m_surfaces;
+    SurfaceId m_next = 1;
+    std::deque<Event> m_events;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 
     // Pointer.
-    Surface* pointerOn_ = nullptr;
-    std::uint32_t enterSerial_ = 0;
-    unsigned buttons_ = 0;
-    int pointerX_ = 0, pointerY_ = 0;  // notional screen
-    double axisRest_ = 0;
-    wl_cursor_theme* cursorTheme_ = nullptr;
-    wl_surface* cursorSurface_ = nullptr;
-    int cursorHotX_ = 0, cursorHotY_ = 0;
+    Surface* m_pointerOn = nullptr;
+    std::uint32_t m_enterSerial = 0;
+    unsigned m_buttons = 0;
+    int m_pointerX = 0, m_pointerY = 0;  // notional screen
+    double m_axisRest = 0;
+    Owned<wl_cursor_theme> m_cursorTheme;
+    Owned<wl_surface> m_cursorSurface;
+    int m_cursorHotX = 0, m_cursorHotY = 0;
 
     // Keyboard.
-    xkb_context* xkb_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* xkbState_ = nullptr;
-    Surface* keyboardOn_ = nullptr;
-    std::uint32_t inputSerial_ = 0;  // the last press or key: what a popup grab and the clipboard need
-    std::int32_t repeatRate_ = 25, repeatDelay_ = 600;
-    std::uint32_t repeatKey_ = 0;
+    Owned<xkb_context> m_xkb;
+    Owned<xkb_keymap> m_keymap;
+    Owned<xkb_state> m_xkbState;
+    Surface* m_keyboardOn = nullptr;
+    std::uint32_t m_inputSerial = 0;  // the last press or key: what a popup grab and the clipboard need
+    std::int32_t m_repeatRate = 25, m_repeatDelay = 600;
+    std::uint32_t m_repeatKey = 0;
 
     // Clipboard.
-    wl_data_offer* selection_ = nullptr;
-    std::map<wl_data_offer*, std::vector<std::string>> offers_;
-    wl_data_source* source_ = nullptr;
-    std::string sourceText_;
+    wl_data_offer* m_selection = nullptr;
+    std::map<wl_data_offer*, std::vector<std::string>> m_offers;
+    Owned<wl_data_source> m_source;
+    std::string m_sourceText;
 };
 
 }  // namespace host::wl

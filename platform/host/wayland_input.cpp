@@ -61,43 +61,41 @@ void WaylandHost::LoadCursor() {
     const char* sizeText = std::getenv("XCURSOR_SIZE");
     int size = sizeText ? std::atoi(sizeText) : 0;
     if (size <= 0 || size > 256) size = 24;
-    cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * scale_, shm_);
-    if (!cursorTheme_) return;
-    wl_cursor* cursor = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
-    if (!cursor) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
+    m_cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * m_scale, m_shm);
+    if (!m_cursorTheme) return;
+    wl_cursor* cursor = wl_cursor_theme_get_cursor(m_cursorTheme, "left_ptr");
+    if (!cursor) cursor = wl_cursor_theme_get_cursor(m_cursorTheme, "default");
     if (!cursor || cursor->image_count == 0) return;
     wl_cursor_image* image = cursor->images[0];
     wl_buffer* buffer = wl_cursor_image_get_buffer(image);
     if (!buffer) return;
-    cursorSurface_ = wl_compositor_create_surface(compositor_);
-    wl_surface_attach(cursorSurface_, buffer, 0, 0);
-    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(cursorSurface_)) >= 3)
-        wl_surface_set_buffer_scale(cursorSurface_, scale_);
-    wl_surface_damage(cursorSurface_, 0, 0, static_cast<int>(image->width), static_cast<int>(image->height));
-    wl_surface_commit(cursorSurface_);
-    cursorHotX_ = static_cast<int>(image->hotspot_x) / scale_;
-    cursorHotY_ = static_cast<int>(image->hotspot_y) / scale_;
+    m_cursorSurface = wl_compositor_create_surface(m_compositor);
+    wl_surface_attach(m_cursorSurface, buffer, 0, 0);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(static_cast<wl_surface*>(m_cursorSurface))) >= 3)
+        wl_surface_set_buffer_scale(m_cursorSurface, m_scale);
+    wl_surface_damage(m_cursorSurface, 0, 0, static_cast<int>(image->width), static_cast<int>(image->height));
+    wl_surface_commit(m_cursorSurface);
+    m_cursorHotX = static_cast<int>(image->hotspot_x) / m_scale;
+    m_cursorHotY = static_cast<int>(image->hotspot_y) / m_scale;
 }
 
 void WaylandHost::OnSeatCapabilities(std::uint32_t caps) {
-    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
-        pointer_ = wl_seat_get_pointer(seat_);
-        wl_pointer_add_listener(pointer_, &kPointer, this);
-    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
-        wl_pointer_release(pointer_);
-        pointer_ = nullptr;
-        pointerOn_ = nullptr;
+    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !m_pointer) {
+        m_pointer = wl_seat_get_pointer(m_seat);
+        wl_pointer_add_listener(m_pointer, &kPointer, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && m_pointer) {
+        m_pointer = nullptr;
+        m_pointerOn = nullptr;
     }
-    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
-        keyboard_ = wl_seat_get_keyboard(seat_);
-        wl_keyboard_add_listener(keyboard_, &kKeyboard, this);
-    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !m_keyboard) {
+        m_keyboard = wl_seat_get_keyboard(m_seat);
+        wl_keyboard_add_listener(m_keyboard, &kKeyboard, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && m_keyboard) {
         StopRepeat();
-        wl_keyboard_release(keyboard_);
-        keyboard_ = nullptr;
-        keyboardOn_ = nullptr;
+        m_keyboard = nullptr;
+        m_keyboardOn = nullptr;
     }
-    if (dataManager_ && seat_ && !dataDevice_) {
+    if (m_dataManager && m_seat && !m_dataDevice) {
         static const wl_data_device_listener kDataDevice = {
             [](void* d, wl_data_device*, wl_data_offer* offer) { Of(d)->OnDataOffer(offer); },
             [](void*, wl_data_device*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t, wl_data_offer*) {},
@@ -106,25 +104,22 @@ void WaylandHost::OnSeatCapabilities(std::uint32_t caps) {
             [](void*, wl_data_device*) {},
             [](void* d, wl_data_device*, wl_data_offer* offer) { Of(d)->OnSelection(offer); },
         };
-        dataDevice_ = wl_data_device_manager_get_data_device(dataManager_, seat_);
-        wl_data_device_add_listener(dataDevice_, &kDataDevice, this);
+        m_dataDevice = wl_data_device_manager_get_data_device(m_dataManager, m_seat);
+        wl_data_device_add_listener(m_dataDevice, &kDataDevice, this);
     }
 }
 
 void WaylandHost::ReleaseSeat() {
     StopRepeat();
-    if (pointer_) wl_pointer_release(pointer_);
-    if (keyboard_) wl_keyboard_release(keyboard_);
-    if (selection_) wl_data_offer_destroy(selection_);
-    for (auto& [offer, mimes] : offers_)
-        if (offer != selection_) wl_data_offer_destroy(offer);
-    offers_.clear();
-    selection_ = nullptr;
-    if (dataDevice_) wl_data_device_release(dataDevice_);
-    pointer_ = nullptr;
-    keyboard_ = nullptr;
-    dataDevice_ = nullptr;
-    pointerOn_ = keyboardOn_ = nullptr;
+    if (m_selection) wl_data_offer_destroy(m_selection);
+    for (auto& [offer, mimes] : m_offers)
+        if (offer != m_selection) wl_data_offer_destroy(offer);
+    m_offers.clear();
+    m_selection = nullptr;
+    m_pointer = nullptr;
+    m_keyboard = nullptr;
+    m_dataDevice = nullptr;
+    m_pointerOn = m_keyboardOn = nullptr;
 }
 
 void WaylandHost::ToScreen(Surface* s, wl_fixed_t sx, wl_fixed_t sy, Event* ev) const {
@@ -134,32 +129,32 @@ void WaylandHost::ToScreen(Surface* s, wl_fixed_t sx, wl_fixed_t sy, Event* ev) 
 }
 
 bool WaylandHost::Dragging(Surface* s, int x, int y) const {
-    if (!s || !s->toplevel || !seat_) return false;
-    for (const auto& [id, o] : surfaces_)
+    if (!s || !s->toplevel || !m_seat) return false;
+    for (const auto& [id, o] : m_surfaces)
         if (o->popup) return false;  // the press closes the menu instead
     return In(s->caption, x, y) && !In(s->except1, x, y) && !In(s->except2, x, y);
 }
 
 void WaylandHost::OnPointerEnter(std::uint32_t serial, wl_surface* ws, wl_fixed_t sx, wl_fixed_t sy) {
-    pointerOn_ = OfWlSurface(ws);
-    enterSerial_ = serial;
-    if (cursorSurface_ && pointer_) wl_pointer_set_cursor(pointer_, serial, cursorSurface_, cursorHotX_, cursorHotY_);
+    m_pointerOn = OfWlSurface(ws);
+    m_enterSerial = serial;
+    if (m_cursorSurface && m_pointer) wl_pointer_set_cursor(m_pointer, serial, m_cursorSurface, m_cursorHotX, m_cursorHotY);
     OnPointerMotion(sx, sy);
 }
 
 void WaylandHost::OnPointerLeave(wl_surface* ws) {
-    if (pointerOn_ && pointerOn_->surface == ws) pointerOn_ = nullptr;
+    if (m_pointerOn && m_pointerOn->surface == ws) m_pointerOn = nullptr;
 }
 
 void WaylandHost::OnPointerMotion(wl_fixed_t sx, wl_fixed_t sy) {
-    if (!pointerOn_) return;
+    if (!m_pointerOn) return;
     Event ev;
     ev.type = EventType::MouseMove;
-    ToScreen(pointerOn_, sx, sy, &ev);
-    ev.buttons = buttons_;
+    ToScreen(m_pointerOn, sx, sy, &ev);
+    ev.buttons = m_buttons;
     ev.mods = Mods();
-    pointerX_ = ev.x;
-    pointerY_ = ev.y;
+    m_pointerX = ev.x;
+    m_pointerY = ev.y;
     Queue(ev);
 }
 
@@ -169,87 +164,86 @@ void WaylandHost::OnPointerButton(std::uint32_t serial, std::uint32_t button, st
                                                                                  : 0;
     if (!bit) return;
     const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    if (down) inputSerial_ = serial;
-    Surface* s = pointerOn_;
-    if (down && bit == kButtonLeft && s && Dragging(s, pointerX_ - s->x, pointerY_ - s->y)) {
+    if (down) m_inputSerial = serial;
+    Surface* s = m_pointerOn;
+    if (down && bit == kButtonLeft && s && Dragging(s, m_pointerX - s->x, m_pointerY - s->y)) {
         // The compositor moves the window; the layer sees neither press nor release.
-        xdg_toplevel_move(s->toplevel, seat_, serial);
+        xdg_toplevel_move(s->toplevel, m_seat, serial);
         Flush();
         return;
     }
-    buttons_ = down ? buttons_ | bit : buttons_ & ~bit;
+    m_buttons = down ? m_buttons | bit : m_buttons & ~bit;
     Event ev;
     ev.type = down ? EventType::MouseDown : EventType::MouseUp;
     ev.surface = s ? s->id : 0;
-    ev.x = pointerX_;
-    ev.y = pointerY_;
+    ev.x = m_pointerX;
+    ev.y = m_pointerY;
     ev.button = bit == kButtonLeft ? MouseButton::Left : bit == kButtonRight ? MouseButton::Right : MouseButton::Middle;
-    ev.buttons = buttons_;
+    ev.buttons = m_buttons;
     ev.mods = Mods();
     Queue(ev);
 }
 
 void WaylandHost::OnPointerAxis(std::uint32_t axis, wl_fixed_t value) {
     if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
-    const int steps = WheelSteps(&axisRest_, wl_fixed_to_double(value));
+    const int steps = WheelSteps(&m_axisRest, wl_fixed_to_double(value));
     if (!steps) return;
     Event ev;
     ev.type = EventType::MouseWheel;
-    ev.surface = pointerOn_ ? pointerOn_->id : 0;
-    ev.x = pointerX_;
-    ev.y = pointerY_;
+    ev.surface = m_pointerOn ? m_pointerOn->id : 0;
+    ev.x = m_pointerX;
+    ev.y = m_pointerY;
     ev.wheel = steps;
     ev.mods = Mods();
     Queue(ev);
 }
 
 void WaylandHost::OnKeymap(std::uint32_t format, int fd, std::uint32_t size) {
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !xkb_) {
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !m_xkb) {
         ::close(fd);
         return;
     }
     void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(m_xkb, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     ::munmap(text, size);
     if (!keymap) return;
-    if (xkbState_) xkb_state_unref(xkbState_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    xkbState_ = xkb_state_new(keymap_);
+    m_xkbState = nullptr;
+    m_keymap = keymap;
+    m_xkbState = xkb_state_new(m_keymap);
 }
 
 unsigned WaylandHost::Mods() const {
-    if (!xkbState_) return 0;
+    if (!m_xkbState) return 0;
     unsigned m = 0;
-    if (xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModShift;
-    if (xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModCtrl;
-    if (xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModAlt;
+    if (xkb_state_mod_name_is_active(m_xkbState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModShift;
+    if (xkb_state_mod_name_is_active(m_xkbState, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModCtrl;
+    if (xkb_state_mod_name_is_active(m_xkbState, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) m |= kModAlt;
     return m;
 }
 
 void WaylandHost::OnKeyboardEnter(std::uint32_t serial, wl_surface* ws, wl_array* keys) {
-    keyboardOn_ = OfWlSurface(ws);
-    inputSerial_ = serial;
-    if (!keyboardOn_) return;
+    m_keyboardOn = OfWlSurface(ws);
+    m_inputSerial = serial;
+    if (!m_keyboardOn) return;
     // The focus moving between two windows of ours is no loss to another program.
-    for (auto it = events_.begin(); it != events_.end();)
-        it = it->type == EventType::FocusLost ? events_.erase(it) : it + 1;
+    for (auto it = m_events.begin(); it != m_events.end();)
+        it = it->type == EventType::FocusLost ? m_events.erase(it) : it + 1;
     Event ev;
     ev.type = EventType::FocusGained;
-    ev.surface = keyboardOn_->id;
+    ev.surface = m_keyboardOn->id;
     Queue(ev);
     // Modifiers held while the focus came in are down, but not pressed now.
-    if (!xkbState_) return;
+    if (!m_xkbState) return;
     const auto* held = static_cast<const std::uint32_t*>(keys->data);
     for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i) {
-        const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, held[i] + 8);
+        const xkb_keysym_t sym = xkb_state_key_get_one_sym(m_xkbState, held[i] + 8);
         if (!IsModifierKey(sym) || !VirtualKeyOf(sym)) continue;
         Event key;
         key.type = EventType::KeyDown;
-        key.surface = keyboardOn_->id;
+        key.surface = m_keyboardOn->id;
         key.vk = VirtualKeyOf(sym);
         key.replayed = true;
         key.mods = Mods();
@@ -260,7 +254,7 @@ void WaylandHost::OnKeyboardEnter(std::uint32_t serial, wl_surface* ws, wl_array
 void WaylandHost::OnKeyboardLeave(wl_surface* ws) {
     StopRepeat();
     Surface* s = OfWlSurface(ws);
-    if (keyboardOn_ == s) keyboardOn_ = nullptr;
+    if (m_keyboardOn == s) m_keyboardOn = nullptr;
     // A menu of ours takes the keyboard with its grab; a click on another
     // program ends the menu first (popup_done), so this is no loss.
     if (ShownMenu()) return;
@@ -271,18 +265,18 @@ void WaylandHost::OnKeyboardLeave(wl_surface* ws) {
 }
 
 void WaylandHost::Key(std::uint32_t key, bool down, bool repeat) {
-    if (!xkbState_) return;
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, key + 8);
+    if (!m_xkbState) return;
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(m_xkbState, key + 8);
     Event ev;
     ev.type = down ? EventType::KeyDown : EventType::KeyUp;
-    ev.surface = keyboardOn_ ? keyboardOn_->id : 0;
+    ev.surface = m_keyboardOn ? m_keyboardOn->id : 0;
     ev.vk = VirtualKeyOf(sym);
     ev.repeat = repeat;
     ev.mods = Mods();
     if (ev.vk) Queue(ev);
     if (!down) return;
     char text[64];
-    const int n = xkb_state_key_get_utf8(xkbState_, key + 8, text, sizeof text);
+    const int n = xkb_state_key_get_utf8(m_xkbState, key + 8, text, sizeof text);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) return;
     const unsigned char first = static_cast<unsigned char>(text[0]);
     if (first < 0x20 || first == 0x7F) return;  // control characters come from the keys
@@ -296,46 +290,46 @@ void WaylandHost::Key(std::uint32_t key, bool down, bool repeat) {
 
 void WaylandHost::OnKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    if (down) inputSerial_ = serial;
+    if (down) m_inputSerial = serial;
     Key(key, down, false);
-    if (down && keymap_ && xkb_keymap_key_repeats(keymap_, key + 8)) StartRepeat(key);
-    else if (!down && key == repeatKey_) StopRepeat();
+    if (down && m_keymap && xkb_keymap_key_repeats(m_keymap, key + 8)) StartRepeat(key);
+    else if (!down && key == m_repeatKey) StopRepeat();
 }
 
 void WaylandHost::OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
-    if (xkbState_) xkb_state_update_mask(xkbState_, depressed, latched, locked, 0, 0, group);
+    if (m_xkbState) xkb_state_update_mask(m_xkbState, depressed, latched, locked, 0, 0, group);
 }
 
 void WaylandHost::OnRepeatInfo(std::int32_t rate, std::int32_t delay) {
-    repeatRate_ = rate;
-    repeatDelay_ = delay;
+    m_repeatRate = rate;
+    m_repeatDelay = delay;
 }
 
 void WaylandHost::StartRepeat(std::uint32_t key) {
-    if (repeatRate_ <= 0 || repeatFd_ < 0) return;
-    repeatKey_ = key;
+    if (m_repeatRate <= 0 || m_repeatFd < 0) return;
+    m_repeatKey = key;
     itimerspec t{};
-    const long interval = 1000 / repeatRate_;
-    t.it_value.tv_sec = repeatDelay_ / 1000;
-    t.it_value.tv_nsec = (repeatDelay_ % 1000) * 1000000L;
+    const long interval = 1000 / m_repeatRate;
+    t.it_value.tv_sec = m_repeatDelay / 1000;
+    t.it_value.tv_nsec = (m_repeatDelay % 1000) * 1000000L;
     if (t.it_value.tv_sec == 0 && t.it_value.tv_nsec == 0) t.it_value.tv_nsec = 1;
     t.it_interval.tv_sec = interval / 1000;
     t.it_interval.tv_nsec = (interval % 1000) * 1000000L + (interval == 0 ? 1000000L : 0);
-    ::timerfd_settime(repeatFd_, 0, &t, nullptr);
+    ::timerfd_settime(m_repeatFd, 0, &t, nullptr);
 }
 
 void WaylandHost::StopRepeat() {
-    repeatKey_ = 0;
-    if (repeatFd_ < 0) return;
+    m_repeatKey = 0;
+    if (m_repeatFd < 0) return;
     itimerspec off{};
-    ::timerfd_settime(repeatFd_, 0, &off, nullptr);
+    ::timerfd_settime(m_repeatFd, 0, &off, nullptr);
 }
 
 void WaylandHost::OnRepeatTimer() {
     std::uint64_t expirations = 0;
-    if (::read(repeatFd_, &expirations, sizeof expirations) != sizeof expirations || !repeatKey_) return;
+    if (::read(m_repeatFd, &expirations, sizeof expirations) != sizeof expirations || !m_repeatKey) return;
     // A late wake-up repeats once: the layer would only fall further behind.
-    Key(repeatKey_, true, true);
+    Key(m_repeatKey, true, true);
 }
 
 }  // namespace host::wl

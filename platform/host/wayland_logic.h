@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/host/key_table.h"
 #include "platform/host/scale.h"
 #include "platform/types/keys.h"
 #include "platform/types/wintypes.h"
 
 namespace host::wl {
+
+#define QUORVANE_XKB_ROW(vk, sdl, sym) KeyRow<std::uint32_t>{sym, vk},
+inline constexpr KeyRow<std::uint32_t> kXkbKeys[] = {QUORVANE_NAMED_KEYS(QUORVANE_XKB_ROW)};
+#undef QUORVANE_XKB_ROW
 
 // A keysym as the layer's virtual key, as the SDL host maps SDL's keys
 // (letters and digits by their unshifted key; keypad Enter is Return);
@@ -22,27 +27,7 @@ inline int VirtualKeyOf(std::uint32_t sym) {
     if (sym >= XKB_KEY_A && sym <= XKB_KEY_Z) return 'A' + static_cast<int>(sym - XKB_KEY_A);
     if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) return '0' + static_cast<int>(sym - XKB_KEY_0);
     if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12) return VK_F1 + static_cast<int>(sym - XKB_KEY_F1);
-    switch (sym) {
-    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return VK_RETURN;
-    case XKB_KEY_Escape: return VK_ESCAPE;
-    case XKB_KEY_BackSpace: return VK_BACK;
-    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return VK_TAB;
-    case XKB_KEY_space: return VK_SPACE;
-    case XKB_KEY_Left: return VK_LEFT;
-    case XKB_KEY_Right: return VK_RIGHT;
-    case XKB_KEY_Up: return VK_UP;
-    case XKB_KEY_Down: return VK_DOWN;
-    case XKB_KEY_Home: return VK_HOME;
-    case XKB_KEY_End: return VK_END;
-    case XKB_KEY_Prior: return VK_PRIOR;
-    case XKB_KEY_Next: return VK_NEXT;
-    case XKB_KEY_Insert: return VK_INSERT;
-    case XKB_KEY_Delete: return VK_DELETE;
-    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return VK_SHIFT;
-    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return VK_CONTROL;
-    case XKB_KEY_Alt_L: case XKB_KEY_Alt_R: case XKB_KEY_Meta_L: case XKB_KEY_Meta_R: return VK_MENU;
-    default: return 0;
-    }
+    return NamedVirtualKey(kXkbKeys, sym);
 }
 
 inline bool IsModifierKey(std::uint32_t sym) {

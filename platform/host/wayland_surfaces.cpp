@@ -99,19 +99,19 @@ const xdg_popup_listener kPopup = {
 }  // namespace
 
 Surface* WaylandHost::Find(SurfaceId id) {
-    auto it = surfaces_.find(id);
-    return it == surfaces_.end() ? nullptr : it->second.get();
+    auto it = m_surfaces.find(id);
+    return it == m_surfaces.end() ? nullptr : it->second.get();
 }
 
 Surface* WaylandHost::OfWlSurface(wl_surface* ws) {
     if (!ws) return nullptr;
-    for (auto& [id, s] : surfaces_)
+    for (auto& [id, s] : m_surfaces)
         if (s->surface == ws) return s.get();
     return nullptr;
 }
 
 Surface* WaylandHost::ShownMenu() {
-    for (auto& [id, s] : surfaces_)
+    for (auto& [id, s] : m_surfaces)
         if (s->kind == SurfaceKind::Menu && s->popup) return s.get();
     return nullptr;
 }
@@ -119,7 +119,7 @@ Surface* WaylandHost::ShownMenu() {
 SurfaceId WaylandHost::CreateSurface(const SurfaceDesc& d) {
     auto s = std::make_unique<Surface>();
     s->host = this;
-    s->id = next_++;
+    s->id = m_next++;
     s->kind = d.kind;
     s->owner = d.owner;
     s->title = d.title;
@@ -129,7 +129,7 @@ SurfaceId WaylandHost::CreateSurface(const SurfaceDesc& d) {
     s->height = std::max(1, d.height);
     s->pixels.assign(static_cast<std::size_t>(s->width) * s->height, 0);
     const SurfaceId id = s->id;
-    surfaces_[id] = std::move(s);
+    m_surfaces[id] = std::move(s);
     return id;
 }
 
@@ -139,9 +139,9 @@ void WaylandHost::DestroySurface(SurfaceId id) {
     // Windows it parents go first: a popup must not outlive its parent.
     DropRole(s);
     for (Buffer& b : s->buffers) FreeBuffer(&b);
-    if (pointerOn_ == s) pointerOn_ = nullptr;
-    if (keyboardOn_ == s) keyboardOn_ = nullptr;
-    surfaces_.erase(id);
+    if (m_pointerOn == s) m_pointerOn = nullptr;
+    if (m_keyboardOn == s) m_keyboardOn = nullptr;
+    m_surfaces.erase(id);
     Flush();
 }
 
@@ -170,19 +170,19 @@ void WaylandHost::SetBounds(SurfaceId id, int x, int y, int w, int h) {
 }
 
 void WaylandHost::MakeRole(Surface* s) {
-    s->surface = wl_compositor_create_surface(compositor_);
-    s->xdg = xdg_wm_base_get_xdg_surface(wmBase_, s->surface);
+    s->surface = wl_compositor_create_surface(m_compositor);
+    s->xdg = xdg_wm_base_get_xdg_surface(m_wmBase, s->surface);
     xdg_surface_add_listener(s->xdg, &kXdgSurface, s);
     Surface* owner = Find(s->owner);
     if (owner && !owner->xdg) owner = nullptr;
     if (s->kind == SurfaceKind::Menu) {
         // A menu needs a shown parent; one of a hidden window hangs off the main window.
         if (!owner)
-            for (auto& [id, o] : surfaces_)
+            for (auto& [id, o] : m_surfaces)
                 if (o->xdg && o->kind != SurfaceKind::Menu && (!owner || o->kind == SurfaceKind::Main)) owner = o.get();
     }
     if (s->kind == SurfaceKind::Menu && owner) {
-        xdg_positioner* p = xdg_wm_base_create_positioner(wmBase_);
+        xdg_positioner* p = xdg_wm_base_create_positioner(m_wmBase);
         const PopupPlacement at = PlacePopup(s->x - owner->x, s->y - owner->y, owner->width, owner->height);
         xdg_positioner_set_size(p, s->width, s->height);
         xdg_positioner_set_anchor_rect(p, at.anchorX, at.anchorY, 1, 1);
@@ -198,7 +198,7 @@ void WaylandHost::MakeRole(Surface* s) {
         xdg_popup_add_listener(s->popup, &kPopup, s);
         // The grab makes a click anywhere else, ours or another program's,
         // end the menu; it must come with the serial of the input that opened it.
-        if (seat_ && inputSerial_) xdg_popup_grab(s->popup, seat_, inputSerial_);
+        if (m_seat && m_inputSerial) xdg_popup_grab(s->popup, m_seat, m_inputSerial);
     } else {
         s->toplevel = xdg_surface_get_toplevel(s->xdg);
         xdg_toplevel_add_listener(s->toplevel, &kToplevel, s);
@@ -207,9 +207,9 @@ void WaylandHost::MakeRole(Surface* s) {
         xdg_toplevel_set_min_size(s->toplevel, s->width, s->height);
         xdg_toplevel_set_max_size(s->toplevel, s->width, s->height);
         if (owner && owner->toplevel) xdg_toplevel_set_parent(s->toplevel, owner->toplevel);
-        if (decorations_) {
+        if (m_decorations) {
             // Our frame is drawn by the layer: no second one from the compositor.
-            s->decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations_, s->toplevel);
+            s->decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decorations, s->toplevel);
             zxdg_toplevel_decoration_v1_set_mode(s->decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
         }
     }
@@ -224,21 +224,16 @@ void WaylandHost::MakeRole(Surface* s) {
 
 void WaylandHost::DropRole(Surface* s) {
     if (!s->surface) return;
-    for (auto& [id, o] : surfaces_)
+    for (auto& [id, o] : m_surfaces)
         if (o->popup && o->parent == s->id && o.get() != s) DropRole(o.get());
-    if (s->frame) wl_callback_destroy(s->frame);
+    // The roles before the surface that has them, as the protocol wants.
     s->frame = nullptr;
-    if (s->decoration) zxdg_toplevel_decoration_v1_destroy(s->decoration);
-    if (s->popup) xdg_popup_destroy(s->popup);
-    if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
-    if (s->xdg) xdg_surface_destroy(s->xdg);
-    wl_surface_destroy(s->surface);
-    if (pointerOn_ == s) pointerOn_ = nullptr;
     s->decoration = nullptr;
     s->popup = nullptr;
     s->toplevel = nullptr;
     s->xdg = nullptr;
     s->surface = nullptr;
+    if (m_pointerOn == s) m_pointerOn = nullptr;
     s->configured = false;
     // A buffer the compositor still holds comes back released; one it held
     // for the dropped surface may not: treat every buffer as free again.
@@ -294,7 +289,7 @@ void WaylandHost::Present(SurfaceId id, const std::uint32_t* px, int w, int h, i
 
 void WaylandHost::Commit(Surface* s) {
     if (!s->shown || !s->surface || !s->configured || s->frame || Empty(s->damage)) return;
-    const int k = scale_;
+    const int k = m_scale;
     Buffer* b = nullptr;
     for (Buffer& c : s->buffers)
         if (!c.busy) {
@@ -335,7 +330,7 @@ bool WaylandHost::EnsureBuffer(Buffer* b, int width, int height) {
         ::close(fd);
         return false;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(bytes));
+    wl_shm_pool* pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(bytes));
     b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     ::close(fd);
@@ -355,7 +350,7 @@ void WaylandHost::FreeBuffer(Buffer* b) {
 }
 
 void WaylandHost::OnBufferRelease(wl_buffer* released) {
-    for (auto& [id, s] : surfaces_)
+    for (auto& [id, s] : m_surfaces)
         for (Buffer& b : s->buffers)
             if (b.buffer == released) {
                 b.busy = false;
@@ -379,7 +374,6 @@ void WaylandHost::OnConfigure(Surface* s, std::uint32_t serial) {
 }
 
 void WaylandHost::OnFrameDone(Surface* s) {
-    if (s->frame) wl_callback_destroy(s->frame);
     s->frame = nullptr;
     Commit(s);
 }

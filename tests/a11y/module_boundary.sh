@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The accessibility module takes nothing from the program: every symbol it
-# leaves undefined is defined by one of the libraries it names itself (GLib,
-# ATK, the bridge, the C and C++ runtimes, a sanitizer's runtime), and it
-# exports nothing but its start function.
-#   module_boundary.sh MODULE
+# A loadable module (the accessibility layer, the Wayland host) takes nothing
+# from the program: every symbol it leaves undefined is defined by one of the
+# libraries it names itself (GLib and ATK, or libwayland and xkbcommon; the C
+# and C++ runtimes, a sanitizer's runtime), and it exports nothing but its
+# start function.
+#   module_boundary.sh MODULE [START]   (START: quorvane_a11y_start)
 set -u
 module=$1
+start=${2:-quorvane_a11y_start}
 command -v nm >/dev/null || { echo "nm is not installed: skipped"; exit 77; }
 defined=$(mktemp)
 trap 'rm -f "$defined"' EXIT
@@ -23,7 +25,7 @@ if [ -n "$missing" ]; then
   echo "$missing" | c++filt
   status=1
 fi
-if [ "$exported" != "quorvane_a11y_start" ]; then
+if [ "$exported" != "$start" ]; then
   echo "the module exports more than its start function:"
   echo "$exported" | c++filt
   status=1
