@@ -1,5 +1,7 @@
 // Apart from the rest: Xlib's header defines macros that clash with ordinary names.
 #include "platform/a11y/x_bus.h"
+// Before Xlib's header, whose macros would rename what it declares.
+#include "platform/window/observer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,12 +27,10 @@ std::optional<std::string> BridgeDisplay() {
     return name;
 }
 
-}  // namespace
-
-std::string DisplayAccessibilityBusAddress() {
-    const std::optional<std::string> name = BridgeDisplay();
-    if (!name) return {};
-    Display* dpy = XOpenDisplay(name->c_str());
+// Through a connection opened for the asking, to a display the program
+// does not show its windows on.
+std::string ReadFrom(const std::string& name) {
+    Display* dpy = XOpenDisplay(name.c_str());
     if (!dpy) return {};
     std::string address;
     const Atom property = XInternAtom(dpy, "AT_SPI_BUS", True);
@@ -49,6 +49,17 @@ std::string DisplayAccessibilityBusAddress() {
     }
     XCloseDisplay(dpy);
     return address;
+}
+
+}  // namespace
+
+std::string DisplayAccessibilityBusAddress() {
+    const std::optional<std::string> name = BridgeDisplay();
+    if (!name) return {};
+    // The display the windows are on is asked through the host's connection.
+    if (!std::getenv("AT_SPI_DISPLAY"))
+        if (std::optional<std::string> address = win::DisplayRootText("AT_SPI_BUS")) return *address;
+    return ReadFrom(*name);
 }
 
 }  // namespace a11y

@@ -124,6 +124,10 @@ public:
     // The display connection's file descriptor, once a window exists, for a
     // loop that waits on it together with other sources; -1 when there is none.
     virtual int DisplayFd() { return -1; }
+    // A text (STRING) property of the first screen's root window on the X
+    // display, every byte of it; empty when it is not set. Nothing when the
+    // host shows its windows on no X display.
+    virtual std::optional<std::string> RootWindowText(const char* property) { return std::nullopt; }
 };
 
 // The SDL2 host on a display a person sees (X11 or Wayland); null when none

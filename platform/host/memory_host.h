@@ -33,39 +33,39 @@ public:
 
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override { return PollEvent(ev); }
-    bool HasPendingEvents() const override { return !events_.empty(); }
+    bool HasPendingEvents() const override { return !m_events.empty(); }
     bool CanWaitForInput() const override { return false; }
 
     bool SetClipboardText(const std::string& text) override {
-        clipboard_ = text;
+        m_clipboard = text;
         return true;
     }
     std::optional<std::string> GetClipboardText(std::size_t maxBytes) override {
-        if (!clipboard_) return std::nullopt;
-        return clipboard_->substr(0, maxBytes);
+        if (!m_clipboard) return std::nullopt;
+        return m_clipboard->substr(0, maxBytes);
     }
-    RECT WorkArea() override { return RECT{0, 0, screen_.cx, screen_.cy}; }
-    SIZE ScreenSize() override { return screen_; }
-    std::uint32_t Ticks() override { return ticks_; }
+    RECT WorkArea() override { return RECT{0, 0, m_screen.cx, m_screen.cy}; }
+    SIZE ScreenSize() override { return m_screen; }
+    std::uint32_t Ticks() override { return m_ticks; }
 
     // Test driver side.
-    void Push(Event ev) { events_.push_back(std::move(ev)); }
-    void Advance(std::uint32_t ms) { ticks_ += ms; }
-    void SetScreen(int width, int height) { screen_ = SIZE{width, height}; }
+    void Push(Event ev) { m_events.push_back(std::move(ev)); }
+    void Advance(std::uint32_t ms) { m_ticks += ms; }
+    void SetScreen(int width, int height) { m_screen = SIZE{width, height}; }
     // The clipboard holds something that cannot be read as text.
-    void SetClipboardUnreadable() { clipboard_.reset(); }
+    void SetClipboardUnreadable() { m_clipboard.reset(); }
     const Surface* Find(SurfaceId id) const;
     // Whether a press at x, y (window coordinates) drags the window, as a
     // display's hit test decides.
     bool Drags(SurfaceId id, int x, int y) const;
 
 private:
-    std::map<SurfaceId, Surface> surfaces_;
-    std::deque<Event> events_;
-    std::optional<std::string> clipboard_ = std::string();
-    SIZE screen_{1024, 768};
-    std::uint32_t ticks_ = 100000;
-    SurfaceId next_ = 1;
+    std::map<SurfaceId, Surface> m_surfaces;
+    std::deque<Event> m_events;
+    std::optional<std::string> m_clipboard = std::string();
+    SIZE m_screen{1024, 768};
+    std::uint32_t m_ticks = 100000;
+    SurfaceId m_next = 1;
 };
 
 std::unique_ptr<Host> CreateMemoryHost();

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/types/no_copy.h"
+
 namespace host {
 
-class QuietStart {
+class QuietStart : NoCopy {
 public:
     QuietStart();
     ~QuietStart();
-    QuietStart(const QuietStart&) = delete;
-    QuietStart& operator=(const QuietStart&) = delete;
 
     // An X input-method name that no server answers to, so XOpenIM opens
     // nothing and loads no Compose table ("none" would mean the local one).

@@ -52,7 +52,7 @@ bool SdlHost::PollEvent(Event* ev) {
 }
 
 bool SdlHost::WaitEvent(Event* ev, int timeoutMs) {
-    if (awaySince_) return PollEvent(ev);
+    if (m_awaySince) return PollEvent(ev);
     SDL_Event e;
     int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
     return got && Translate(e, ev);
@@ -71,11 +71,11 @@ bool SdlHost::FocusStaysWithUs() {
 bool SdlHost::KeepSize(SurfaceId id, int width, int height, Event* ev) {
     Surface* s = Live(id);
     if (!s) return false;
-    if (width != s->width * scale_ || height != s->height * scale_) {
+    if (width != s->width * m_scale || height != s->height * m_scale) {
         s->resized = true;
-        if (!x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
-        SDL_SetWindowSize(s->window, s->width * scale_, s->height * scale_);
-        SDL_SetWindowPosition(s->window, s->x * scale_, s->y * scale_);
+        if (!m_x11.DropSizeStates(s->xid)) SDL_RestoreWindow(s->window);
+        SDL_SetWindowSize(s->window, s->width * m_scale, s->height * m_scale);
+        SDL_SetWindowPosition(s->window, s->x * m_scale, s->y * m_scale);
         return false;
     }
     if (!s->resized) return false;
@@ -89,16 +89,16 @@ bool SdlHost::Imposed(SurfaceId id) {
     if (!s) return false;
     int w = 0, h = 0;
     SDL_GetWindowSize(s->window, &w, &h);
-    return w != s->width * scale_ || h != s->height * scale_;
+    return w != s->width * m_scale || h != s->height * m_scale;
 }
 
 bool SdlHost::TranslateGrabbed(const x11::Native& n, Event* ev) {
-    if (!menuOpen_) return false;
-    ev->x = Unscale(n.rootX, scale_);
-    ev->y = Unscale(n.rootY, scale_);
+    if (!m_menuOpen) return false;
+    ev->x = Unscale(n.rootX, m_scale);
+    ev->y = Unscale(n.rootY, m_scale);
     if (!n.press && !n.release) {
         ev->type = EventType::MouseMove;
-        ev->buttons = grabbedButtons_;
+        ev->buttons = m_grabbedButtons;
         return true;
     }
     const unsigned bit = n.button == 1   ? kButtonLeft
@@ -106,59 +106,59 @@ bool SdlHost::TranslateGrabbed(const x11::Native& n, Event* ev) {
                          : n.button == 2 ? kButtonMiddle
                                          : 0;
     if (!bit) return false;  // wheels
-    grabbedButtons_ = n.press ? grabbedButtons_ | bit : grabbedButtons_ & ~bit;
+    m_grabbedButtons = n.press ? m_grabbedButtons | bit : m_grabbedButtons & ~bit;
     ev->type = n.press ? EventType::MouseDown : EventType::MouseUp;
     ev->button = bit == kButtonLeft ? MouseButton::Left : bit == kButtonRight ? MouseButton::Right : MouseButton::Middle;
-    ev->buttons = grabbedButtons_;
+    ev->buttons = m_grabbedButtons;
     return true;
 }
 
 bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
-    x11::Native n = x11::Read(e);
-    if (n.located) pointer_ = POINT{n.rootX, n.rootY};
+    x11::Native n = m_x11.Read(e);
+    if (n.located) m_pointer = POINT{n.rootX, n.rootY};
     if (n.kind == x11::Native::Kind::Key) {
-        lastKey_ = std::move(n);
+        m_lastKey = std::move(n);
         return false;
     }
     if (n.kind == x11::Native::Kind::Grabbed) return TranslateGrabbed(n, ev);
     // SDL reports no motion while the window moves along with the pointer:
     // its position within the window stays the same.
     if (n.kind == x11::Native::Kind::Motion) {
-        if (ownMove_.id && n.button != 1) ownMove_ = OwnMove{};  // its release went elsewhere
-        return ownMove_.id && TranslateOwnMove(ev);
+        if (m_ownMove.id && n.button != 1) m_ownMove = OwnMove{};  // its release went elsewhere
+        return m_ownMove.id && TranslateOwnMove(ev);
     }
     if (n.kind == x11::Native::Kind::Released) {
-        Surface* s = Live(moving_);
-        if (s && s->xid == n.window && n.button == 1) x11::CancelMove(s->window);
-        moving_ = 0;
+        Surface* s = Live(m_moving);
+        if (s && s->xid == n.window && n.button == 1) m_x11.CancelMove(s->xid);
+        m_moving = 0;
         return false;
     }
     if (n.kind == x11::Native::Kind::PointerAway) {
-        if (menuOpen_ && !awaySince_) awaySince_ = SDL_GetTicks() | 1;  // never 0
+        if (m_menuOpen && !m_awaySince) m_awaySince = SDL_GetTicks() | 1;  // never 0
         return false;
     }
     if (n.kind == x11::Native::Kind::PointerBack) {
-        awaySince_ = 0;
+        m_awaySince = 0;
         return false;
     }
     if (n.kind == x11::Native::Kind::ScreenResized) {
-        if (n.width == screen_.cx && n.height == screen_.cy) return false;
-        screen_ = SIZE{n.width, n.height};
+        if (n.width == m_screen.cx && n.height == m_screen.cy) return false;
+        m_screen = SIZE{n.width, n.height};
         ev->type = EventType::ScreenChanged;
         return true;
     }
     if (n.kind == x11::Native::Kind::SizeState) {
-        for (auto& [id, s] : surfaces_)
-            if (s->xid == n.window && !s->gone) x11::DropSizeStates(s->window);
+        for (auto& [id, s] : m_surfaces)
+            if (s->xid == n.window && !s->gone) m_x11.DropSizeStates(s->xid);
         return false;
     }
     if (n.kind != x11::Native::Kind::Destroyed) return false;
-    for (auto& [id, s] : surfaces_) {
+    for (auto& [id, s] : m_surfaces) {
         if (s->xid != n.window || s->gone) continue;
         s->gone = true;
-        if (id == menu_) {
-            menu_ = 0;
-            menuOpen_ = false;
+        if (id == m_menu) {
+            m_menu = 0;
+            m_menuOpen = false;
         }
         ev->type = EventType::Destroyed;
         ev->surface = id;
@@ -170,71 +170,71 @@ bool SdlHost::TranslateNative(const SDL_Event& e, Event* ev) {
 bool SdlHost::SettleAway(Event* ev) {
     constexpr Uint32 kPassing = 100;  // ms; the enter comes in the same batch as the leave
     SDL_Event e;
-    while (awaySince_) {
-        const Sint32 left = static_cast<Sint32>(awaySince_ + kPassing - SDL_GetTicks());
+    while (m_awaySince) {
+        const Sint32 left = static_cast<Sint32>(m_awaySince + kPassing - SDL_GetTicks());
         if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) break;
         if (Translate(e, ev)) return true;  // the rest of the wait comes at the next poll
     }
-    const bool away = awaySince_ && menuOpen_;
-    awaySince_ = 0;
+    const bool away = m_awaySince && m_menuOpen;
+    m_awaySince = 0;
     if (away) ev->type = EventType::PointerAway;
     return away;
 }
 
 void SdlHost::PointerOnScreen(int* x, int* y) {
-    if (!pointer_) {
+    if (!m_pointer) {
         SDL_GetGlobalMouseState(x, y);
         return;
     }
-    *x = pointer_->x;
-    *y = pointer_->y;
+    *x = m_pointer->x;
+    *y = m_pointer->y;
 }
 
 void SdlHost::StartOwnMove(SurfaceId id, Uint8 button, int x, int y) {
     Surface* s = Live(id);
-    if (!s || button != SDL_BUTTON_LEFT || menuOpen_ || !s->OnDragArea(x - s->x, y - s->y)) return;
-    if (x11::WindowManagerMoves(s->window)) return;
-    ownMove_.id = id;
-    PointerOnScreen(&ownMove_.pointerX, &ownMove_.pointerY);
-    SDL_GetWindowPosition(s->window, &ownMove_.windowX, &ownMove_.windowY);
+    if (!s || button != SDL_BUTTON_LEFT || m_menuOpen || !s->OnDragArea(x - s->x, y - s->y)) return;
+    if (m_x11.WindowManagerMoves()) return;
+    m_ownMove.id = id;
+    PointerOnScreen(&m_ownMove.pointerX, &m_ownMove.pointerY);
+    SDL_GetWindowPosition(s->window, &m_ownMove.windowX, &m_ownMove.windowY);
 }
 
 bool SdlHost::TranslateOwnMove(Event* ev) {
-    Surface* s = Live(ownMove_.id);
-    if (!s || menuOpen_) {
-        ownMove_ = OwnMove{};
+    Surface* s = Live(m_ownMove.id);
+    if (!s || m_menuOpen) {
+        m_ownMove = OwnMove{};
         return false;
     }
     int px = 0, py = 0;
     PointerOnScreen(&px, &py);
-    const int x = ownMove_.windowX + px - ownMove_.pointerX, y = ownMove_.windowY + py - ownMove_.pointerY;
+    const int x = m_ownMove.windowX + px - m_ownMove.pointerX, y = m_ownMove.windowY + py - m_ownMove.pointerY;
     ev->type = EventType::Moved;
-    ev->surface = ownMove_.id;
-    ev->x = Unscale(x, scale_);
-    ev->y = Unscale(y, scale_);
+    ev->surface = m_ownMove.id;
+    ev->x = Unscale(x, m_scale);
+    ev->y = Unscale(y, m_scale);
     if (ev->x == s->x && ev->y == s->y) return false;
-    SDL_SetWindowPosition(s->window, ev->x * scale_, ev->y * scale_);
+    SDL_SetWindowPosition(s->window, ev->x * m_scale, ev->y * m_scale);
     s->x = ev->x;
     s->y = ev->y;
     return true;
 }
 
 SurfaceId SdlHost::IdOf(Uint32 windowId) {
-    auto it = byWindow_.find(windowId);
-    return it == byWindow_.end() ? 0 : it->second;
+    auto it = m_byWindow.find(windowId);
+    return it == m_byWindow.end() ? 0 : it->second;
 }
 
 void SdlHost::PressPosition(SurfaceId id, int x, int y, Event* ev) {
-    if (!pointer_) return ToScreen(id, x, y, ev);
-    ev->x = Unscale(pointer_->x, scale_);
-    ev->y = Unscale(pointer_->y, scale_);
+    if (!m_pointer) return ToScreen(id, x, y, ev);
+    ev->x = Unscale(m_pointer->x, m_scale);
+    ev->y = Unscale(m_pointer->y, m_scale);
 }
 
 void SdlHost::ToScreen(SurfaceId id, int x, int y, Event* ev) {
     int wx = 0, wy = 0;
     if (Surface* s = Find(id)) SDL_GetWindowPosition(s->window, &wx, &wy);
-    ev->x = Unscale(wx + x, scale_);
-    ev->y = Unscale(wy + y, scale_);
+    ev->x = Unscale(wx + x, m_scale);
+    ev->y = Unscale(wy + y, m_scale);
 }
 
 bool SdlHost::Translate(const SDL_Event& e, Event* ev) {
@@ -242,25 +242,25 @@ bool SdlHost::Translate(const SDL_Event& e, Event* ev) {
     ev->mods = Mods();
     // Keys SDL reports right after a focus gain are the ones held while
     // the focus came in, not presses made now.
-    const bool afterFocusGain = replaying_;
-    if (e.type != SDL_SYSWMEVENT) replaying_ = false;
+    const bool afterFocusGain = m_replaying;
+    if (e.type != SDL_SYSWMEVENT) m_replaying = false;
     switch (e.type) {
     case SDL_SYSWMEVENT: return TranslateNative(e, ev);
     case SDL_MOUSEMOTION:
-        if (ownMove_.id) return false;  // the X server's own motion events move the window
+        if (m_ownMove.id) return false;  // the X server's own motion events move the window
         ev->type = EventType::MouseMove;
         ev->surface = IdOf(e.motion.windowID);
         ToScreen(ev->surface, e.motion.x, e.motion.y, ev);
         ev->buttons = Buttons(e.motion.state);
         return true;
     case SDL_MOUSEBUTTONDOWN: {
-        moving_ = 0;  // a press SDL reports is no caption press; the window manager took the last one's move
+        m_moving = 0;  // a press SDL reports is no caption press; the window manager took the last one's move
         const bool reported = TranslateMouseButton(e, ev);
         StartOwnMove(ev->surface, e.button.button, ev->x, ev->y);
         return reported;
     }
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) ownMove_ = OwnMove{};
+        if (e.button.button == SDL_BUTTON_LEFT) m_ownMove = OwnMove{};
         return TranslateMouseButton(e, ev);
     case SDL_MOUSEWHEEL: return TranslateWheel(e, ev);
     case SDL_KEYDOWN:
@@ -280,7 +280,7 @@ bool SdlHost::TranslateMouseButton(const SDL_Event& e, Event* ev) {
     ev->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
     ev->surface = IdOf(e.button.windowID);
     PressPosition(ev->surface, e.button.x, e.button.y, ev);
-    if (e.type == SDL_MOUSEBUTTONUP && menuOpen_) RegrabForMenu();
+    if (e.type == SDL_MOUSEBUTTONUP && m_menuOpen) RegrabForMenu();
     ev->button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                  : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                                         : MouseButton::Left;
@@ -293,8 +293,8 @@ bool SdlHost::TranslateWheel(const SDL_Event& e, Event* ev) {
     ev->type = EventType::MouseWheel;
     ev->surface = IdOf(e.wheel.windowID);
     SDL_GetGlobalMouseState(&ev->x, &ev->y);
-    ev->x = Unscale(ev->x, scale_);
-    ev->y = Unscale(ev->y, scale_);
+    ev->x = Unscale(ev->x, m_scale);
+    ev->y = Unscale(ev->y, m_scale);
     ev->wheel = e.wheel.y;
     return e.wheel.y != 0;
 }
@@ -305,18 +305,18 @@ bool SdlHost::TranslateKey(const SDL_Event& e, bool afterFocusGain, Event* ev) {
     ev->vk = VirtualKey(e.key.keysym.sym);
     ev->repeat = e.key.repeat != 0;
     if (afterFocusGain) {
-        replaying_ = true;
+        m_replaying = true;
         ev->replayed = e.type == SDL_KEYDOWN && IsModifier(e.key.keysym.sym);
     }
     // SDL sends the display's own event just before its own.
-    if (lastKey_.kind == x11::Native::Kind::Key && lastKey_.press == (e.type == SDL_KEYDOWN)) {
-        ev->keycode = lastKey_.keycode;
-        ev->keysym = lastKey_.keysym;
-        ev->keyState = lastKey_.state;
-        ev->keyTime = lastKey_.time;
-        ev->text = lastKey_.text;
+    if (m_lastKey.kind == x11::Native::Kind::Key && m_lastKey.press == (e.type == SDL_KEYDOWN)) {
+        ev->keycode = m_lastKey.keycode;
+        ev->keysym = m_lastKey.keysym;
+        ev->keyState = m_lastKey.state;
+        ev->keyTime = m_lastKey.time;
+        ev->text = m_lastKey.text;
     }
-    lastKey_ = x11::Native{};
+    m_lastKey = x11::Native{};
     // Keys the program has no virtual key for still go to screen readers.
     return ev->vk != 0 || ev->keycode != 0;
 }
@@ -326,32 +326,32 @@ bool SdlHost::TranslateWindowEvent(const SDL_Event& e, Event* ev) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE: ev->type = EventType::CloseRequest; return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (menuOpen_) RegrabForMenu();
-        replaying_ = true;
+        if (m_menuOpen) RegrabForMenu();
+        m_replaying = true;
         ev->type = EventType::FocusGained;
         return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (menuOpen_) RegrabForMenu();
+        if (m_menuOpen) RegrabForMenu();
         ev->type = EventType::FocusLost;
         return !FocusStaysWithUs();
     case SDL_WINDOWEVENT_SIZE_CHANGED: return KeepSize(ev->surface, e.window.data1, e.window.data2, ev);
     case SDL_WINDOWEVENT_MAXIMIZED:
-        if (Surface* s = Live(ev->surface); s && !x11::DropSizeStates(s->window)) SDL_RestoreWindow(s->window);
+        if (Surface* s = Live(ev->surface); s && !m_x11.DropSizeStates(s->xid)) SDL_RestoreWindow(s->window);
         return false;
     case SDL_WINDOWEVENT_MOVED:
         if (Imposed(ev->surface)) return false;  // KeepSize puts it back
         ev->type = EventType::Moved;
-        ev->x = Unscale(e.window.data1, scale_);
-        ev->y = Unscale(e.window.data2, scale_);
+        ev->x = Unscale(e.window.data1, m_scale);
+        ev->y = Unscale(e.window.data2, m_scale);
         if (Surface* s = Live(ev->surface)) {
             s->x = ev->x;
             s->y = ev->y;
         }
         return true;
     case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
-    case SDL_WINDOWEVENT_HIT_TEST: moving_ = ev->surface; return false;
+    case SDL_WINDOWEVENT_HIT_TEST: m_moving = ev->surface; return false;
     case SDL_WINDOWEVENT_ENTER:
-        if (menuOpen_) RegrabForMenu();
+        if (m_menuOpen) RegrabForMenu();
         return false;
     default: return false;
     }

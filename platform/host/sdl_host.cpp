@@ -28,24 +28,10 @@
 #include "platform/host/quiet_start.h"
 #include "platform/host/scale.h"
 #include "platform/host/sdl_host.h"
-#ifdef QUORVANE_HAVE_X11
-#include "platform/host/x_resources.h"
-#endif
 #include "platform/host/session_bus.h"
 
 namespace host {
 namespace {
-
-// GDK_SCALE decides alone when it names a scale; only otherwise is the X
-// server asked for the desktop's DPI.
-int DesktopScale() {
-    if (const int scale = GdkScale(std::getenv("GDK_SCALE"))) return scale;
-#ifdef QUORVANE_HAVE_X11
-    return InterfaceScale(nullptr, DesktopXResources().c_str());
-#else
-    return 1;
-#endif
-}
 
 const char* Named(const char* variable) {
     const char* v = std::getenv(variable);
@@ -129,14 +115,26 @@ std::unique_ptr<Host> CreateSdlHost(std::string* why) {
     const QuietStart quietStart;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    if (Named("DISPLAY")) x11::InstallErrorHandlers();
+    if (Named("DISPLAY")) x11::Desktop::InstallErrorHandlers();
     if (!OpenVideo(why)) return nullptr;
     // Native events: another client destroying a window, the window manager
     // imposing a size state, and the pointer while a menu holds it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
-    return std::make_unique<sdl::SdlHost>(DesktopScale());
+    return std::make_unique<sdl::SdlHost>();
 }
+
+namespace sdl {
+
+// GDK_SCALE decides alone when it names a scale; only otherwise is the
+// desktop's DPI read from its X resources.
+SdlHost::SdlHost() {
+    m_x11.Attach();
+    m_scale = GdkScale(std::getenv("GDK_SCALE"));
+    if (!m_scale) m_scale = InterfaceScale(nullptr, m_x11.Resources().c_str());
+}
+
+}  // namespace sdl
 
 }  // namespace host
 

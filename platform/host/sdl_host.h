@@ -12,43 +12,9 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#ifdef QUORVANE_HAVE_X11
 #include "platform/host/x_desktop.h"
-#endif
 
 namespace host {
-
-#ifndef QUORVANE_HAVE_X11
-// Without Xlib there is nothing to ask of an X server.
-namespace x11 {
-using XId = unsigned long;
-inline XId WindowOf(SDL_Window*) { return 0; }
-inline void MarkDialog(SDL_Window*, bool) {}
-inline void OfferFixedSize(SDL_Window*, bool) {}
-inline bool GrabPointer(SDL_Window*) { return false; }
-inline void UngrabPointer(SDL_Window*) {}
-inline bool DropSizeStates(SDL_Window*) { return false; }
-inline void CancelMove(SDL_Window*) {}
-inline bool WindowManagerMoves(SDL_Window*) { return true; }
-inline void WatchScreenSize(SDL_Window*) {}
-struct Native {
-    enum class Kind { Other, Grabbed, Destroyed, SizeState, Released, ScreenResized, PointerAway, PointerBack, Motion,
-                      Key } kind = Kind::Other;
-    XId window = 0;
-    int rootX = 0, rootY = 0;
-    bool located = false;
-    int width = 0, height = 0;
-    int button = 0;
-    bool press = false, release = false;
-    unsigned keycode = 0, keysym = 0;
-    unsigned state = 0, time = 0;
-    std::string text;
-};
-inline Native Read(const SDL_Event&) { return {}; }
-inline void Track(XId) {}
-inline void InstallErrorHandlers() {}
-}  // namespace x11
-#endif
 
 namespace sdl {
 
@@ -61,6 +27,7 @@ struct Surface {
     int width = 0, height = 0;             // 96-DPI size
     int scale = 1;
     const bool* menuOpen = nullptr;  // the host's: while a menu is open no caption drags
+    x11::Desktop* desktop = nullptr;  // the host's
     bool resized = false;  // the window manager gave it another size, which we are taking back
     bool gone = false;     // destroyed by another client: no more requests on it
 
@@ -74,7 +41,8 @@ inline int Unscale(int v, int k) { return v >= 0 ? v / k : -((-v + k - 1) / k); 
 
 class SdlHost final : public Host {
 public:
-    explicit SdlHost(int scale) : scale_(scale) {}
+    // Once SDL has opened the display; the interface scale is read then.
+    SdlHost();
     ~SdlHost() override;
     SurfaceId CreateSurface(const SurfaceDesc& d) override;
     void DestroySurface(SurfaceId id) override;
@@ -88,14 +56,15 @@ public:
     void Present(SurfaceId id, const std::uint32_t* px, int w, int h, int pitch, const RECT& dirty) override;
     bool PollEvent(Event* ev) override;
     bool WaitEvent(Event* ev, int timeoutMs) override;
-    bool HasPendingEvents() const override { return awaySince_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+    bool HasPendingEvents() const override { return m_awaySince || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
     bool SetClipboardText(const std::string& t) override { return SDL_SetClipboardText(t.c_str()) == 0; }
     std::optional<std::string> GetClipboardText(std::size_t maxBytes) override;
     RECT WorkArea() override;
     SIZE ScreenSize() override;
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
-    int Scale() const override { return scale_; }
+    int Scale() const override { return m_scale; }
     int DisplayFd() override;
+    std::optional<std::string> RootWindowText(const char* property) override { return m_x11.RootText(property); }
 
 private:
     // Raises the window and gives it the keyboard: without a window manager
@@ -174,30 +143,30 @@ private:
     bool TranslateKey(const SDL_Event& e, bool afterFocusGain, Event* ev);
     bool TranslateWindowEvent(const SDL_Event& e, Event* ev);
 
-    const int scale_;
-    std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
-    std::map<Uint32, SurfaceId> byWindow_;
-    std::vector<std::uint32_t> enlarged_;  // only for window surfaces of another pixel format
-    SurfaceId next_ = 1;
-    int displayFd_ = -1;
-    std::vector<SDL_Window*> lost_;  // windows destroyed by other clients, never handed to SDL again
-    SurfaceId menu_ = 0;       // the shown menu, which holds the pointer grab
-    bool menuOpen_ = false;
-    SurfaceId moving_ = 0;     // the caption was pressed and SDL asked the window manager to move it
-    bool replaying_ = false;   // the last events were a focus gain and the keys SDL reported with it
+    x11::Desktop m_x11;
+    int m_scale = 1;
+    std::map<SurfaceId, std::unique_ptr<Surface>> m_surfaces;
+    std::map<Uint32, SurfaceId> m_byWindow;
+    std::vector<std::uint32_t> m_enlarged;  // only for window surfaces of another pixel format
+    SurfaceId m_next = 1;
+    std::vector<SDL_Window*> m_lost;  // windows destroyed by other clients, never handed to SDL again
+    SurfaceId m_menu = 0;       // the shown menu, which holds the pointer grab
+    bool m_menuOpen = false;
+    SurfaceId m_moving = 0;     // the caption was pressed and SDL asked the window manager to move it
+    bool m_replaying = false;   // the last events were a focus gain and the keys SDL reported with it
     // Screen pixels, from the X server's last press, release, crossing or
     // motion on our windows (SDL takes most motion through XInput 2, which
     // does not come here: not for plain motion).
-    std::optional<POINT> pointer_;
-    Uint32 awaySince_ = 0;  // ticks when a menu's pointer went away from every X window; 0: it did not
-    x11::Native lastKey_;      // the display's own report of the key SDL reports next
-    unsigned grabbedButtons_ = 0;  // buttons held, as the menu's grab reports them
+    std::optional<POINT> m_pointer;
+    Uint32 m_awaySince = 0;  // ticks when a menu's pointer went away from every X window; 0: it did not
+    x11::Native m_lastKey;      // the display's own report of the key SDL reports next
+    unsigned m_grabbedButtons = 0;  // buttons held, as the menu's grab reports them
     struct OwnMove {
         SurfaceId id = 0;          // 0: none under way
         int pointerX = 0, pointerY = 0;  // screen pixels where the press was
         int windowX = 0, windowY = 0;    // the window's position then
-    } ownMove_;
-    SIZE screen_{};  // the screen's size (screen pixels) since the X server reported a change; 0 before
+    } m_ownMove;
+    SIZE m_screen{};  // the screen's size (screen pixels) since the X server reported a change; 0 before
 };
 
 }  // namespace sdl

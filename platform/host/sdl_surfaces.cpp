@@ -6,22 +6,18 @@
 #include <cstring>
 
 #include "platform/host/sdl_host.h"
-#ifdef QUORVANE_HAVE_X11
-#include "platform/host/x_clipboard.h"
-#include "platform/host/x_connection.h"
-#endif
 
 namespace host::sdl {
 namespace {
 
 bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-SDL_HitTestResult HitTest(SDL_Window* w, const SDL_Point* pt, void* data) {
+SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* pt, void* data) {
     auto* s = static_cast<Surface*>(data);
     if (*s->menuOpen) return SDL_HITTEST_NORMAL;  // the press closes the menu instead
     // Without a window manager to move it, the press comes to us and the host moves the window.
     const bool drags = s->OnDragArea(Unscale(pt->x, s->scale), Unscale(pt->y, s->scale));
-    return drags && x11::WindowManagerMoves(w) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    return drags && s->desktop->WindowManagerMoves() ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 // Each of `width` pixels of `src` becomes a k x k block at `dst`; `pitch`
@@ -45,11 +41,11 @@ bool Surface::OnDragArea(int x, int y) const {
 }
 
 SdlHost::~SdlHost() {
-    for (auto& [id, s] : surfaces_)
+    for (auto& [id, s] : m_surfaces)
         if (s->window && !s->gone) SDL_DestroyWindow(s->window);
     // SDL_Quit would destroy the lost windows too (see DestroySurface);
     // the process is ending, and the display closes with it.
-    if (lost_.empty() && std::none_of(surfaces_.begin(), surfaces_.end(), [](auto& e) { return e.second->gone; }))
+    if (m_lost.empty() && std::none_of(m_surfaces.begin(), m_surfaces.end(), [](auto& e) { return e.second->gone; }))
         SDL_Quit();
 }
 
@@ -57,54 +53,54 @@ SurfaceId SdlHost::CreateSurface(const SurfaceDesc& d) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (d.kind != SurfaceKind::Main) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (d.kind == SurfaceKind::Menu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP;
-    const int k = scale_;
+    const int k = m_scale;
     SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.x * k, d.y * k, std::max(1, d.width) * k,
                                      std::max(1, d.height) * k, flags);
     if (!w) return 0;
-    if (surfaces_.empty()) x11::WatchScreenSize(w);
+    if (m_surfaces.empty()) m_x11.WatchScreenSize();
     auto s = std::make_unique<Surface>();
     s->window = w;
-    s->xid = x11::WindowOf(w);
-    x11::Track(s->xid);
+    s->xid = m_x11.Track(w);
     s->kind = d.kind;
     s->x = d.x;
     s->y = d.y;
     s->width = d.width;
     s->height = d.height;
     s->scale = k;
-    s->menuOpen = &menuOpen_;
+    s->menuOpen = &m_menuOpen;
+    s->desktop = &m_x11;
     SDL_SetWindowHitTest(w, HitTest, s.get());
-    if (d.kind != SurfaceKind::Menu) x11::OfferFixedSize(w, d.kind == SurfaceKind::Main);
+    if (d.kind != SurfaceKind::Menu) m_x11.OfferFixedSize(s->xid, d.kind == SurfaceKind::Main);
     if (Surface* owner = Find(d.owner); owner && d.kind != SurfaceKind::Menu) {
         // On X11 this sets WM_TRANSIENT_FOR only; the type and the modal state are ours.
         SDL_SetWindowModalFor(w, owner->window);
-        x11::MarkDialog(w, d.modal);
+        m_x11.MarkDialog(s->xid, d.modal);
     }
-    SurfaceId id = next_++;
-    byWindow_[SDL_GetWindowID(w)] = id;
-    surfaces_[id] = std::move(s);
+    SurfaceId id = m_next++;
+    m_byWindow[SDL_GetWindowID(w)] = id;
+    m_surfaces[id] = std::move(s);
     return id;
 }
 
 void SdlHost::DestroySurface(SurfaceId id) {
-    auto it = surfaces_.find(id);
-    if (it == surfaces_.end()) return;
-    if (id == menu_) ReleaseMenuGrab();
-    byWindow_.erase(SDL_GetWindowID(it->second->window));
+    auto it = m_surfaces.find(id);
+    if (it == m_surfaces.end()) return;
+    if (id == m_menu) ReleaseMenuGrab();
+    m_byWindow.erase(SDL_GetWindowID(it->second->window));
     if (it->second->gone) {
         // Destroying it, SDL would first wait for its unmap, which a
         // window that is no more may never report: keep it, untouched.
-        lost_.push_back(it->second->window);
+        m_lost.push_back(it->second->window);
     } else {
         SDL_DestroyWindow(it->second->window);
     }
-    surfaces_.erase(it);
+    m_surfaces.erase(it);
 }
 
 void SdlHost::SetBounds(SurfaceId id, int x, int y, int w, int h) {
     Surface* s = Live(id);
     if (!s) return;
-    const int k = scale_;
+    const int k = m_scale;
     SDL_SetWindowPosition(s->window, x * k, y * k);
     s->x = x;
     s->y = y;
@@ -117,7 +113,7 @@ void SdlHost::Show(SurfaceId id, bool show, bool activate) {
     Surface* s = Live(id);
     if (!s) return;
     if (!show) {
-        if (id == menu_) ReleaseMenuGrab();
+        if (id == m_menu) ReleaseMenuGrab();
         SDL_HideWindow(s->window);
         return;
     }
@@ -125,8 +121,8 @@ void SdlHost::Show(SurfaceId id, bool show, bool activate) {
     // The pixels were pushed while hidden; show them without waiting for an expose.
     SDL_UpdateWindowSurface(s->window);
     if (s->kind == SurfaceKind::Menu) {
-        menu_ = id;
-        menuOpen_ = true;
+        m_menu = id;
+        m_menuOpen = true;
         RegrabForMenu();
     }
     if (activate) Focus(s);
@@ -167,7 +163,7 @@ void SdlHost::Present(SurfaceId id, const std::uint32_t* px, int w, int h, int p
     if (!s) return;
     SDL_Surface* ws = SDL_GetWindowSurface(s->window);
     if (!ws) return;
-    const int k = scale_;
+    const int k = m_scale;
     int x0 = std::max<int>(0, dirty.left), y0 = std::max<int>(0, dirty.top);
     int x1 = std::min({static_cast<int>(dirty.right), w, ws->w / k});
     int y1 = std::min({static_cast<int>(dirty.bottom), h, ws->h / k});
@@ -194,12 +190,9 @@ void SdlHost::Present(SurfaceId id, const std::uint32_t* px, int w, int h, int p
 }
 
 std::optional<std::string> SdlHost::GetClipboardText(std::size_t maxBytes) {
-#ifdef QUORVANE_HAVE_X11
     // SDL cannot read large X clipboards (and empties them when it
     // fails); our own windows keep answering while we read.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
-        return ReadXClipboardText(maxBytes, [] { SDL_PumpEvents(); });
-#endif
+    if (m_x11.Attached()) return m_x11.ReadClipboard(maxBytes, [] { SDL_PumpEvents(); }).text;
     if (!SDL_HasClipboardText()) return std::nullopt;
     char* t = SDL_GetClipboardText();
     std::string r = t ? t : "";
@@ -213,28 +206,23 @@ std::optional<std::string> SdlHost::GetClipboardText(std::size_t maxBytes) {
 RECT SdlHost::WorkArea() {
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(0, &r) != 0) r = SDL_Rect{0, 0, 1024, 768};
-    if (screen_.cx > 0) {
-        r.w = std::min<int>(r.x + r.w, screen_.cx) - r.x;
-        r.h = std::min<int>(r.y + r.h, screen_.cy) - r.y;
-        if (r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, static_cast<int>(screen_.cx), static_cast<int>(screen_.cy)};
+    if (m_screen.cx > 0) {
+        r.w = std::min<int>(r.x + r.w, m_screen.cx) - r.x;
+        r.h = std::min<int>(r.y + r.h, m_screen.cy) - r.y;
+        if (r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, static_cast<int>(m_screen.cx), static_cast<int>(m_screen.cy)};
     }
-    const int k = scale_;
+    const int k = m_scale;
     return RECT{Unscale(r.x, k), Unscale(r.y, k), Unscale(r.x + r.w, k), Unscale(r.y + r.h, k)};
 }
 
 SIZE SdlHost::ScreenSize() {
     SDL_Rect r;
-    if (screen_.cx > 0) return SIZE{screen_.cx / scale_, screen_.cy / scale_};
+    if (m_screen.cx > 0) return SIZE{m_screen.cx / m_scale, m_screen.cy / m_scale};
     if (SDL_GetDisplayBounds(0, &r) != 0) return SIZE{1024, 768};
-    return SIZE{r.w / scale_, r.h / scale_};
+    return SIZE{r.w / m_scale, r.h / m_scale};
 }
 
-int SdlHost::DisplayFd() {
-#ifdef QUORVANE_HAVE_X11
-    if (displayFd_ < 0 && !surfaces_.empty()) displayFd_ = XConnectionFd(surfaces_.begin()->second->window);
-#endif
-    return displayFd_;
-}
+int SdlHost::DisplayFd() { return m_x11.ConnectionFd(); }
 
 void SdlHost::Focus(Surface* s) {
     SDL_RaiseWindow(s->window);
@@ -243,7 +231,7 @@ void SdlHost::Focus(Surface* s) {
 
 void SdlHost::PresentEnlarged(Surface* s, SDL_Surface* ws, const std::uint32_t* px, int pitch, int x0, int y0, int x1,
                      int y1) {
-    const int k = scale_, width = x1 - x0, height = y1 - y0;
+    const int k = m_scale, width = x1 - x0, height = y1 - y0;
     const bool same = ws->format->format == SDL_PIXELFORMAT_RGB888 ||
                       ws->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
@@ -255,11 +243,11 @@ void SdlHost::PresentEnlarged(Surface* s, SDL_Surface* ws, const std::uint32_t* 
             EnlargeRow(src, width, k, dst, ws->pitch);
     } else {
         const int rowBytes = width * k * 4;
-        enlarged_.resize(static_cast<std::size_t>(width) * k * height * k);
-        auto* dst = reinterpret_cast<std::uint8_t*>(enlarged_.data());
+        m_enlarged.resize(static_cast<std::size_t>(width) * k * height * k);
+        auto* dst = reinterpret_cast<std::uint8_t*>(m_enlarged.data());
         for (int y = 0; y < height; ++y, src += pitch, dst += static_cast<std::size_t>(k) * rowBytes)
             EnlargeRow(src, width, k, dst, rowBytes);
-        SDL_ConvertPixels(width * k, height * k, SDL_PIXELFORMAT_RGB888, enlarged_.data(), rowBytes,
+        SDL_ConvertPixels(width * k, height * k, SDL_PIXELFORMAT_RGB888, m_enlarged.data(), rowBytes,
                           ws->format->format,
                           static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::size_t>(y0) * k * ws->pitch +
                               static_cast<std::size_t>(x0) * k * ws->format->BytesPerPixel,
@@ -271,8 +259,8 @@ void SdlHost::PresentEnlarged(Surface* s, SDL_Surface* ws, const std::uint32_t* 
 }
 
 Surface* SdlHost::Find(SurfaceId id) {
-    auto it = surfaces_.find(id);
-    return it == surfaces_.end() ? nullptr : it->second.get();
+    auto it = m_surfaces.find(id);
+    return it == m_surfaces.end() ? nullptr : it->second.get();
 }
 
 Surface* SdlHost::Live(SurfaceId id) {
@@ -281,15 +269,15 @@ Surface* SdlHost::Live(SurfaceId id) {
 }
 
 void SdlHost::ReleaseMenuGrab() {
-    if (Surface* s = Live(menu_)) x11::UngrabPointer(s->window);
-    menu_ = 0;
-    menuOpen_ = false;
+    if (Live(m_menu)) m_x11.UngrabPointer();
+    m_menu = 0;
+    m_menuOpen = false;
 }
 
 void SdlHost::RegrabForMenu() {
-    if (Surface* s = Live(menu_); s && SDL_GetMouseState(nullptr, nullptr) == 0) {
-        grabbedButtons_ = 0;
-        x11::GrabPointer(s->window);
+    if (Surface* s = Live(m_menu); s && SDL_GetMouseState(nullptr, nullptr) == 0) {
+        m_grabbedButtons = 0;
+        m_x11.GrabPointer();
     }
 }
 

@@ -17,23 +17,18 @@ constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);
 constexpr auto kTransferTimeout = std::chrono::milliseconds(4000);
 constexpr int kSliceMs = 10;
 
-// A display connection and a hidden window of our own that receives the text.
+// One read: a hidden window of ours on the clipboard's connection receives the text.
 class Receiver {
 public:
-    Receiver() : dpy_(XOpenDisplay(nullptr)) {
-        if (!dpy_) return;
-        win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput(dpy_, win_, PropertyChangeMask);
-        clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
-        utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
-        incr_ = XInternAtom(dpy_, "INCR", False);
-        property_ = XInternAtom(dpy_, "QUORVANE_CLIPBOARD", False);
+    Receiver(Display* display, Atom clipboard, Atom utf8, Atom incr, Atom property)
+        : m_display(display), m_clipboard(clipboard), m_utf8(utf8), m_incr(incr), m_property(property) {
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_display, m_window, PropertyChangeMask);
     }
     ~Receiver() {
-        if (!dpy_) return;
         // An owner still sending increments sees the window go and gives up.
-        XDestroyWindow(dpy_, win_);
-        XCloseDisplay(dpy_);
+        XDestroyWindow(m_display, m_window);
+        XFlush(m_display);
     }
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
@@ -54,23 +49,23 @@ private:
     Chunk Take(std::string& out, std::size_t room);
     ClipboardRead ReadIncrements(std::size_t maxBytes, const std::function<void()>& whileWaiting);
 
-    Display* dpy_;
-    Window win_ = 0;
-    Atom clipboard_ = 0, utf8_ = 0, incr_ = 0, property_ = 0;
+    Display* m_display;
+    Window m_window = 0;
+    Atom m_clipboard, m_utf8, m_incr, m_property;
 };
 
 template <class Wanted>
 bool Receiver::WaitFor(XEvent* ev, Clock::time_point deadline, const std::function<void()>& whileWaiting,
                        Wanted wanted) {
     for (;;) {
-        while (XPending(dpy_)) {
-            XNextEvent(dpy_, ev);
-            if (ev->xany.window == win_ && wanted(*ev)) return true;
+        while (XPending(m_display)) {
+            XNextEvent(m_display, ev);
+            if (ev->xany.window == m_window && wanted(*ev)) return true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         if (whileWaiting) whileWaiting();
-        pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), kSliceMs)));
     }
 }
@@ -82,16 +77,16 @@ Receiver::Chunk Receiver::Take(std::string& out, std::size_t room) {
     unsigned char* data = nullptr;
     const long words = static_cast<long>(std::min<std::size_t>((room + 3) / 4, 0x3FFFFFFF));
     Chunk chunk;
-    if (XGetWindowProperty(dpy_, win_, property_, 0, words, False, AnyPropertyType, &type, &format, &items,
+    if (XGetWindowProperty(m_display, m_window, m_property, 0, words, False, AnyPropertyType, &type, &format, &items,
                            &after, &data) == Success) {
         const std::size_t got = format == 8 ? items : 0;
         chunk.type = type;
         chunk.size = got + after;
-        if (type == utf8_) out.append(reinterpret_cast<const char*>(data), std::min(got, room));
+        if (type == m_utf8) out.append(reinterpret_cast<const char*>(data), std::min(got, room));
     }
     if (data) XFree(data);
-    XDeleteProperty(dpy_, win_, property_);
-    XFlush(dpy_);
+    XDeleteProperty(m_display, m_window, m_property);
+    XFlush(m_display);
     return chunk;
 }
 
@@ -103,7 +98,7 @@ ClipboardRead Receiver::ReadIncrements(std::size_t maxBytes, const std::function
     for (;;) {
         XEvent ev;
         const bool piece = WaitFor(&ev, deadline, whileWaiting, [this](const XEvent& e) {
-            return e.type == PropertyNotify && e.xproperty.atom == property_ &&
+            return e.type == PropertyNotify && e.xproperty.atom == m_property &&
                    e.xproperty.state == PropertyNewValue;
         });
         // An owner that stops half-way leaves a text cut short, which is no
@@ -118,12 +113,11 @@ ClipboardRead Receiver::ReadIncrements(std::size_t maxBytes, const std::function
 }
 
 ClipboardRead Receiver::Read(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
-    if (!dpy_) return {std::nullopt, ClipboardEnd::NoDisplay};
     // Our own windows may have just taken the clipboard: let them say so first.
     if (whileWaiting) whileWaiting();
-    if (XGetSelectionOwner(dpy_, clipboard_) == None) return {std::nullopt, ClipboardEnd::NoOwner};
-    XConvertSelection(dpy_, clipboard_, utf8_, property_, win_, CurrentTime);
-    XFlush(dpy_);
+    if (XGetSelectionOwner(m_display, m_clipboard) == None) return {std::nullopt, ClipboardEnd::NoOwner};
+    XConvertSelection(m_display, m_clipboard, m_utf8, m_property, m_window, CurrentTime);
+    XFlush(m_display);
     XEvent ev;
     const bool answered = WaitFor(&ev, Clock::now() + kAnswerTimeout, whileWaiting, [](const XEvent& e) {
         return e.type == SelectionNotify;
@@ -132,16 +126,36 @@ ClipboardRead Receiver::Read(std::size_t maxBytes, const std::function<void()>& 
     if (ev.xselection.property == None) return {std::nullopt, ClipboardEnd::Refusal};
     std::string text;
     const Chunk first = Take(text, maxBytes);
-    if (first.type == incr_) return ReadIncrements(maxBytes, whileWaiting);
-    if (first.type != utf8_) return {std::nullopt, ClipboardEnd::Refusal};
+    if (first.type == m_incr) return ReadIncrements(maxBytes, whileWaiting);
+    if (first.type != m_utf8) return {std::nullopt, ClipboardEnd::Refusal};
     return {text, ClipboardEnd::Answer};
 }
 
 }  // namespace
 
-ClipboardRead ReadXClipboard(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
-    Receiver receiver;
+XClipboard::XClipboard() : m_display(XOpenDisplay(nullptr)) {
+    if (!m_display) return;
+    const char* names[] = {"CLIPBOARD", "UTF8_STRING", "INCR", "QUORVANE_CLIPBOARD"};
+    Atom atoms[4] = {};
+    XInternAtoms(m_display, const_cast<char**>(names), 4, False, atoms);
+    m_clipboard = atoms[0];
+    m_utf8 = atoms[1];
+    m_incr = atoms[2];
+    m_property = atoms[3];
+}
+
+XClipboard::~XClipboard() {
+    if (m_display) XCloseDisplay(m_display);
+}
+
+ClipboardRead XClipboard::Read(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
+    if (!m_display) return {std::nullopt, ClipboardEnd::NoDisplay};
+    Receiver receiver(m_display, m_clipboard, m_utf8, m_incr, m_property);
     return receiver.Read(maxBytes, whileWaiting);
+}
+
+ClipboardRead ReadXClipboard(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
+    return XClipboard().Read(maxBytes, whileWaiting);
 }
 
 std::optional<std::string> ReadXClipboardText(std::size_t maxBytes, const std::function<void()>& whileWaiting) {

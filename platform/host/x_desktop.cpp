@@ -10,31 +10,56 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace host::x11 {
-namespace {
 
-struct Native11 {
-    Display* display = nullptr;
-    Window window = 0;
+// Interned once, when the display is taken.
+struct Atoms {
+    enum Name {
+        NetWmState,
+        NetWmStateFullscreen,
+        NetWmStateMaximizedVert,
+        NetWmStateMaximizedHorz,
+        NetWmStateModal,
+        NetWmWindowType,
+        NetWmWindowTypeDialog,
+        NetWmMoveResize,
+        NetSupported,
+        NetSupportingWmCheck,
+        MotifWmHints,
+        Count
+    };
+    Atom of[Count] = {};
+    Atom operator[](Name n) const { return of[n]; }
 };
 
-Native11 Of(SDL_Window* w) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    return Native11{info.info.x11.display, info.info.x11.window};
-}
+namespace {
 
-Atom AtomOf(Display* d, const char* name) { return XInternAtom(d, name, False); }
+// In the order of Atoms::Name.
+constexpr const char* kAtomNames[] = {
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_MODAL",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_MOVERESIZE",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_MOTIF_WM_HINTS",
+};
+static_assert(std::size(kAtomNames) == Atoms::Count);
 
 // A _NET_WM_STATE request to the window manager (EWMH): 0 removes, 1 adds.
-void SendState(Display* d, Window w, long action, Atom first, Atom second) {
+void SendState(Display* d, const Atoms& atoms, Window w, long action, Atom first, Atom second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
-    e.xclient.message_type = AtomOf(d, "_NET_WM_STATE");
+    e.xclient.message_type = atoms[Atoms::NetWmState];
     e.xclient.format = 32;
     e.xclient.data.l[0] = action;
     e.xclient.data.l[1] = static_cast<long>(first);
@@ -43,9 +68,9 @@ void SendState(Display* d, Window w, long action, Atom first, Atom second) {
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
-bool HasSizeState(const XPropertyEvent& e) {
+bool HasSizeState(const XPropertyEvent& e, const Atoms& atoms) {
     Display* d = e.display;
-    const Atom netState = AtomOf(d, "_NET_WM_STATE");
+    const Atom netState = atoms[Atoms::NetWmState];
     if (e.atom != netState || e.state != PropertyNewValue) return false;
     Atom type = 0;
     int format = 0;
@@ -55,10 +80,10 @@ bool HasSizeState(const XPropertyEvent& e) {
             Success ||
         !data)
         return false;
-    const Atom sized[] = {AtomOf(d, "_NET_WM_STATE_FULLSCREEN"), AtomOf(d, "_NET_WM_STATE_MAXIMIZED_VERT"),
-                          AtomOf(d, "_NET_WM_STATE_MAXIMIZED_HORZ")};
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    const bool found = format == 32 && std::any_of(atoms, atoms + count, [&](Atom a) {
+    const Atom sized[] = {atoms[Atoms::NetWmStateFullscreen], atoms[Atoms::NetWmStateMaximizedVert],
+                          atoms[Atoms::NetWmStateMaximizedHorz]};
+    const auto* listed = reinterpret_cast<const Atom*>(data);
+    const bool found = format == 32 && std::any_of(listed, listed + count, [&](Atom a) {
                            return std::find(std::begin(sized), std::end(sized), a) != std::end(sized);
                        });
     XFree(data);
@@ -127,121 +152,176 @@ bool AwayFromEveryWindow(const XCrossingEvent& e) {
     return found && child != 0;
 }
 
-bool RootSupports(Display* d, Atom wanted) {
+bool RootSupports(Display* d, const Atoms& atoms, Atom wanted) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), AtomOf(d, "_NET_SUPPORTED"), 0, 1024, False, XA_ATOM, &type,
+    if (XGetWindowProperty(d, DefaultRootWindow(d), atoms[Atoms::NetSupported], 0, 1024, False, XA_ATOM, &type,
                            &format, &count, &after, &data) != Success ||
         !data)
         return false;
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    const bool found = format == 32 && std::find(atoms, atoms + count, wanted) != atoms + count;
+    const auto* listed = reinterpret_cast<const Atom*>(data);
+    const bool found = format == 32 && std::find(listed, listed + count, wanted) != listed + count;
     XFree(data);
     return found;
 }
 
 }  // namespace
 
-XId WindowOf(SDL_Window* w) { return Of(w).window; }
+Desktop::Desktop() = default;
+Desktop::~Desktop() = default;
 
-bool WindowManagerMoves(SDL_Window* w) {
-    const Native11 n = Of(w);
-    if (!n.display) return true;
+void Desktop::InstallErrorHandlers() {
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnLostDisplay);
+}
+
+void Desktop::Attach() {
+    if (m_display) return;
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!probe) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) {
+        m_display = info.info.x11.display;
+        m_atoms = std::make_unique<Atoms>();
+        XInternAtoms(m_display, const_cast<char**>(kAtomNames), Atoms::Count, False, m_atoms->of);
+    }
+    SDL_DestroyWindow(probe);
+}
+
+std::string Desktop::Resources() const {
+    const char* text = m_display ? XResourceManagerString(m_display) : nullptr;
+    return text ? text : "";
+}
+
+int Desktop::ConnectionFd() const { return m_display ? ConnectionNumber(m_display) : -1; }
+
+XId Desktop::Track(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!m_display || !w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    const XId window = info.info.x11.window;
+    Ours().push_back(window);
+    return window;
+}
+
+bool Desktop::WindowManagerMoves() {
+    if (!m_display) return true;
     // A manager that has gone may leave its properties on the root window;
     // its check window names itself only while it lives (EWMH).
-    const Atom check = AtomOf(n.display, "_NET_SUPPORTING_WM_CHECK");
-    const Window manager = WindowProperty(n.display, DefaultRootWindow(n.display), check);
-    if (!manager || WindowProperty(n.display, manager, check) != manager) return false;
-    return RootSupports(n.display, AtomOf(n.display, "_NET_WM_MOVERESIZE"));
+    const Atom check = (*m_atoms)[Atoms::NetSupportingWmCheck];
+    const Window manager = WindowProperty(m_display, DefaultRootWindow(m_display), check);
+    if (!manager || WindowProperty(m_display, manager, check) != manager) return false;
+    return RootSupports(m_display, *m_atoms, (*m_atoms)[Atoms::NetWmMoveResize]);
 }
 
-void WatchScreenSize(SDL_Window* w) {
-    const Native11 n = Of(w);
-    if (!n.display) return;
+void Desktop::WatchScreenSize() {
+    if (!m_display) return;
     // Added to what this connection already asks of the root window: SDL
     // selects events there too, and a plain XSelectInput would replace them.
-    const Window root = DefaultRootWindow(n.display);
+    const Window root = DefaultRootWindow(m_display);
     XWindowAttributes a;
-    if (!XGetWindowAttributes(n.display, root, &a)) return;
-    XSelectInput(n.display, root, a.your_event_mask | StructureNotifyMask);
-    XFlush(n.display);
+    if (!XGetWindowAttributes(m_display, root, &a)) return;
+    XSelectInput(m_display, root, a.your_event_mask | StructureNotifyMask);
+    XFlush(m_display);
 }
 
-void MarkDialog(SDL_Window* w, bool modal) {
-    const Native11 n = Of(w);
-    if (!n.display) return;
-    const Atom dialog = AtomOf(n.display, "_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(n.display, n.window, AtomOf(n.display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+void Desktop::MarkDialog(XId w, bool modal) {
+    if (!m_display || !w) return;
+    const Atoms& atoms = *m_atoms;
+    const Atom dialog = atoms[Atoms::NetWmWindowTypeDialog];
+    XChangeProperty(m_display, w, atoms[Atoms::NetWmWindowType], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dialog), 1);
     if (modal) {
         // Beside the states SDL set (skip task bar and pager); read at map time.
-        const Atom state = AtomOf(n.display, "_NET_WM_STATE_MODAL");
-        XChangeProperty(n.display, n.window, AtomOf(n.display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
+        const Atom state = atoms[Atoms::NetWmStateModal];
+        XChangeProperty(m_display, w, atoms[Atoms::NetWmState], XA_ATOM, 32, PropModeAppend,
                         reinterpret_cast<const unsigned char*>(&state), 1);
     }
-    XFlush(n.display);
+    XFlush(m_display);
 }
 
-void OfferFixedSize(SDL_Window* w, bool minimize) {
-    const Native11 n = Of(w);
-    if (!n.display) return;
+void Desktop::OfferFixedSize(XId w, bool minimize) {
+    if (!m_display || !w) return;
     constexpr unsigned long kFunctions = 1, kDecorations = 2;  // which fields are set
     constexpr unsigned long kMove = 4, kMinimize = 8, kClose = 32;
     const unsigned long hints[5] = {kFunctions | kDecorations, kMove | kClose | (minimize ? kMinimize : 0), 0, 0, 0};
-    const Atom motif = AtomOf(n.display, "_MOTIF_WM_HINTS");
-    XChangeProperty(n.display, n.window, motif, motif, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(hints), 5);
-    XFlush(n.display);
+    const Atom motif = (*m_atoms)[Atoms::MotifWmHints];
+    XChangeProperty(m_display, w, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints),
+                    5);
+    XFlush(m_display);
 }
 
-bool GrabPointer(SDL_Window* w) {
-    const Native11 n = Of(w);
-    if (!n.display) return false;
+bool Desktop::GrabPointer() {
+    if (!m_display) return false;
     // Crossings too: the pointer arriving on the root window itself is how
     // XWayland tells that it left for a surface of the compositor's.
-    const int rc = XGrabPointer(n.display, DefaultRootWindow(n.display), False,
+    const int rc = XGrabPointer(m_display, DefaultRootWindow(m_display), False,
                                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                                     LeaveWindowMask,
                                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XFlush(n.display);
+    XFlush(m_display);
     return rc == GrabSuccess;
 }
 
-void UngrabPointer(SDL_Window* w) {
-    const Native11 n = Of(w);
-    if (!n.display) return;
-    XUngrabPointer(n.display, CurrentTime);
-    XFlush(n.display);
+void Desktop::UngrabPointer() {
+    if (!m_display) return;
+    XUngrabPointer(m_display, CurrentTime);
+    XFlush(m_display);
 }
 
-void CancelMove(SDL_Window* w) {
-    const Native11 n = Of(w);
-    if (!n.display) return;
+void Desktop::CancelMove(XId w) {
+    if (!m_display || !w) return;
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = n.window;
-    e.xclient.message_type = AtomOf(n.display, "_NET_WM_MOVERESIZE");
+    e.xclient.window = w;
+    e.xclient.message_type = (*m_atoms)[Atoms::NetWmMoveResize];
     e.xclient.format = 32;
     e.xclient.data.l[2] = 11;  // _NET_WM_MOVERESIZE_CANCEL
     e.xclient.data.l[3] = 1;   // the left button
     e.xclient.data.l[4] = 1;   // asked by an application
-    XSendEvent(n.display, DefaultRootWindow(n.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(n.display);
+    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(m_display);
 }
 
-bool DropSizeStates(SDL_Window* w) {
-    const Native11 n = Of(w);
-    if (!n.display) return false;
-    SendState(n.display, n.window, 0, AtomOf(n.display, "_NET_WM_STATE_FULLSCREEN"), 0);
-    SendState(n.display, n.window, 0, AtomOf(n.display, "_NET_WM_STATE_MAXIMIZED_VERT"),
-              AtomOf(n.display, "_NET_WM_STATE_MAXIMIZED_HORZ"));
-    XFlush(n.display);
+bool Desktop::DropSizeStates(XId w) {
+    if (!m_display || !w) return false;
+    const Atoms& atoms = *m_atoms;
+    SendState(m_display, atoms, w, 0, atoms[Atoms::NetWmStateFullscreen], 0);
+    SendState(m_display, atoms, w, 0, atoms[Atoms::NetWmStateMaximizedVert], atoms[Atoms::NetWmStateMaximizedHorz]);
+    XFlush(m_display);
     return true;
 }
 
-Native Read(const SDL_Event& e) {
+ClipboardRead Desktop::ReadClipboard(std::size_t maxBytes, const std::function<void()>& whileWaiting) {
+    if (!m_display) return {std::nullopt, ClipboardEnd::NoDisplay};
+    if (!m_clipboard) m_clipboard = std::make_unique<XClipboard>();
+    return m_clipboard->Read(maxBytes, whileWaiting);
+}
+
+std::optional<std::string> Desktop::RootText(const char* property) {
+    if (!m_display) return std::nullopt;
+    std::string text;
+    // Only if it exists: asking must not make the atom.
+    const Atom name = XInternAtom(m_display, property, True);
+    if (name == None) return text;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, RootWindow(m_display, 0), name, 0, 1024, False, XA_STRING, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_STRING && format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+Native Desktop::Read(const SDL_Event& e) const {
     Native r;
     const SDL_SysWMmsg* m = e.type == SDL_SYSWMEVENT ? e.syswm.msg : nullptr;
     if (!m || m->subsystem != SDL_SYSWM_X11) return r;
@@ -321,7 +401,7 @@ Native Read(const SDL_Event& e) {
         r.window = x.xdestroywindow.window;
         break;
     case PropertyNotify:
-        if (HasSizeState(x.xproperty)) {
+        if (m_atoms && HasSizeState(x.xproperty, *m_atoms)) {
             r.kind = Native::Kind::SizeState;
             r.window = x.xproperty.window;
         }
@@ -329,15 +409,6 @@ Native Read(const SDL_Event& e) {
     default: break;
     }
     return r;
-}
-
-void Track(XId window) {
-    if (window) Ours().push_back(window);
-}
-
-void InstallErrorHandlers() {
-    XSetErrorHandler(OnProtocolError);
-    XSetIOErrorHandler(OnLostDisplay);
 }
 
 }  // namespace host::x11

@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/types/no_copy.h"
 #include "platform/window/user.h"
 
 namespace test {
@@ -212,12 +213,10 @@ struct LoggedMessage {
 
 // Records every message as it is delivered to a window procedure (sent or
 // dispatched), in delivery order, while the object lives. Logs may nest.
-class MessageLog {
+class MessageLog : NoCopy {
 public:
     MessageLog();
     ~MessageLog();
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
 
     const std::vector<LoggedMessage>& Entries() const { return entries_; }
     // Message numbers delivered to `hwnd`, in order.

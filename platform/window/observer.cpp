@@ -25,4 +25,9 @@ int ScreenScale() {
     return h ? std::max(1, h->Scale()) : 1;
 }
 
+std::optional<std::string> DisplayRootText(const char* property) {
+    host::Host* h = HostIfAny();
+    return h ? h->RootWindowText(property) : std::nullopt;
+}
+
 }  // namespace win

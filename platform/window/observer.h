@@ -4,6 +4,7 @@
 // nothing of who observes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,5 +95,10 @@ std::vector<MenuItemInfo> MenuItemsOf(HWND menuWindow);
 
 // How many screen pixels one of the layer's pixels takes (the interface scale).
 int ScreenScale();
+
+// A text property of the X display's root window, read through the host's
+// connection (see host::Host::RootWindowText); nothing when the host has no
+// X display.
+std::optional<std::string> DisplayRootText(const char* property);
 
 }  // namespace win

@@ -145,27 +145,16 @@ protected:
     std::pair<int, int> Client(int x, int y) const {
         return {m_geometry.x + kFrame + x, m_geometry.y + kCaptionBottom + y};
     }
-    // No --sync: xdotool waits for a move that never comes when the pointer
-    // is already there.
-    void MoveTo(int x, int y) {
-        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-        Pause(150ms);
+    XdotoolRun Hand() {
+        return [this](const std::string& args) { return Xdotool(args); };
     }
+    void MoveTo(int x, int y) { MovePointer(Hand(), x, y); }
     void ClickAt(int x, int y, int button = 1) {
         MoveTo(x, y);
         Xdotool("click " + std::to_string(button));
         Pause();
     }
-    // Presses the left button at x, y, moves by dx, dy in four steps as a
-    // hand does, and releases it there.
-    void DragFrom(int x, int y, int dx, int dy) {
-        MoveTo(x, y);
-        Xdotool("mousedown 1");
-        Pause(100ms);
-        for (int step = 1; step <= 4; ++step) MoveTo(x + dx * step / 4, y + dy * step / 4);
-        Xdotool("mouseup 1");
-        Pause();
-    }
+    void DragFrom(int x, int y, int dx, int dy) { DragPointer(Hand(), x, y, dx, dy); }
     void ClickClient(int x, int y) {
         auto [sx, sy] = Client(x, y);
         ClickAt(sx, sy);
@@ -511,12 +500,10 @@ TEST_F(Desktop, AQuickClickOnTheCaptionLeavesTheWindowWhereItIsAndADragMovesIt) 
         EXPECT_EQ(g.x, before.x) << "click " << i;
         EXPECT_EQ(g.y, before.y) << "click " << i;
     }
-    DragFrom(before.x + 150, before.y + 10, 40, 80);
-    const Geometry dragged = GeometryOf(m_window);
+    // The pointer then goes on to before.x + 300, before.y + 300.
+    const auto [dragged, after] = DragWindow(Hand(), m_window, before.x + 150, before.y + 10, 40, 80, 260, 220);
     EXPECT_EQ(dragged.x, before.x + 40);
     EXPECT_EQ(dragged.y, before.y + 80);
-    MoveTo(before.x + 300, before.y + 300);
-    const Geometry after = GeometryOf(m_window);
     EXPECT_EQ(after.x, dragged.x) << "the drag did not end with the release";
     EXPECT_EQ(after.y, dragged.y);
 }

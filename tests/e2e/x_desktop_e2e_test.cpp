@@ -96,12 +96,10 @@ protected:
         EXPECT_EQ(code, 0) << ReadFile(ErrorLog());
     }
 
-    // The pointer as a hand moves it: no --sync (xdotool waits for a move
-    // that never comes when the pointer is already there), then a pause.
-    void MoveTo(int x, int y) {
-        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-        Pause(150ms);
+    XdotoolRun Hand() {
+        return [this](const std::string& args) { return Xdotool(args); };
     }
+    void MoveTo(int x, int y) { MovePointer(Hand(), x, y); }
     // A click as a person makes it: the button held a moment, then released.
     void ClickAt(int x, int y) {
         MoveTo(x, y);
@@ -110,14 +108,7 @@ protected:
         Xdotool("mouseup 1");
         Pause();
     }
-    void DragFrom(int x, int y, int dx, int dy) {
-        MoveTo(x, y);
-        Xdotool("mousedown 1");
-        Pause(100ms);
-        for (int step = 1; step <= 4; ++step) MoveTo(x + dx * step / 4, y + dy * step / 4);
-        Xdotool("mouseup 1");
-        Pause();
-    }
+    void DragFrom(int x, int y, int dx, int dy) { DragPointer(Hand(), x, y, dx, dy); }
     // A point given in the calculator's client pixels, on the screen.
     std::pair<int, int> Client(int x, int y) const {
         return {m_geometry.x + kFrame + x, m_geometry.y + kCaptionBottom + y};
@@ -204,12 +195,9 @@ TEST_F(XDesktop, WithoutAWindowManagerTheCaptionDragsTheWindow) {
     const auto [textureX, textureY] = Client(300, 58);
     DragFrom(textureX, textureY, 60, 40);
     EXPECT_EQ(GeometryOf(m_window).x, before.x) << "a drag on the dialog's background moved the window";
-    DragFrom(before.x + 150, before.y + 10, 60, 40);
-    const Geometry dragged = GeometryOf(m_window);
+    const auto [dragged, after] = DragWindow(Hand(), m_window, before.x + 150, before.y + 10, 60, 40, 300, 300);
     EXPECT_EQ(dragged.x, before.x + 60);
     EXPECT_EQ(dragged.y, before.y + 40);
-    MoveTo(dragged.x + 300, dragged.y + 300);
-    const Geometry after = GeometryOf(m_window);
     EXPECT_EQ(after.x, dragged.x) << "the window followed the pointer after the release";
     EXPECT_EQ(after.y, dragged.y);
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -159,6 +160,27 @@ private:
     std::string m_display;
 };
 
+// Runs xdotool with the arguments given, on the test's display.
+using XdotoolRun = std::function<std::string(const std::string&)>;
+
+// The pointer as a hand moves it: no --sync (xdotool waits for a move that
+// never comes when the pointer is already there), then a pause.
+inline void MovePointer(const XdotoolRun& xdotool, int x, int y) {
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Pause(150ms);
+}
+
+// Presses the left button at x, y, moves by dx, dy in four steps as a hand
+// does, and releases it there.
+inline void DragPointer(const XdotoolRun& xdotool, int x, int y, int dx, int dy) {
+    MovePointer(xdotool, x, y);
+    xdotool("mousedown 1");
+    Pause(100ms);
+    for (int step = 1; step <= 4; ++step) MovePointer(xdotool, x + dx * step / 4, y + dy * step / 4);
+    xdotool("mouseup 1");
+    Pause();
+}
+
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -179,6 +201,22 @@ inline Geometry ParseGeometry(const std::string& shellOutput) {
         if (key == "HEIGHT") g.height = value;
     }
     return g;
+}
+
+// Drags by dx, dy from x, y (a window's caption), then moves the pointer on
+// by awayDx, awayDy from where the window went, the button up: where
+// `window` was once the drag ended, and once the pointer had moved on.
+struct DragOutcome {
+    Geometry dragged, after;
+};
+inline DragOutcome DragWindow(const XdotoolRun& xdotool, const std::string& window, int x, int y, int dx, int dy,
+                              int awayDx, int awayDy) {
+    DragPointer(xdotool, x, y, dx, dy);
+    DragOutcome r;
+    r.dragged = ParseGeometry(xdotool("getwindowgeometry --shell " + window));
+    MovePointer(xdotool, r.dragged.x + awayDx, r.dragged.y + awayDy);
+    r.after = ParseGeometry(xdotool("getwindowgeometry --shell " + window));
+    return r;
 }
 
 // A test with an X server and a temporary home of its own; the program it

@@ -46,18 +46,24 @@ TEST_F(DesktopTest, TheCaptionIsInactiveWhileAnotherProgramHasTheFocusAndTheFocu
     EXPECT_TRUE(test::Failures().empty());
 }
 
-TEST_F(DesktopTest, AnOpenSystemMenuClosesWhenAnotherProgramTakesTheFocus) {
-    HWND a = MakeTopLevel("A", 10, 10, 200, 100);
+// Opens `top`'s system menu with a right click on its caption; `whileOpen`
+// runs once the menu waits for input. Whether the menu was open then.
+bool OpenSystemMenu(HWND top, std::function<void()> whileOpen) {
     RECT w;
-    GetWindowRect(a, &w);
+    GetWindowRect(top, &w);
     bool menuOpen = false;
-    test::WhenIdle([&] {
+    test::WhenIdle([&menuOpen, whileOpen] {
         menuOpen = test::CurrentMenu() != nullptr;
-        test::FocusToOtherProgram();
+        whileOpen();
     });
     test::MouseDownScreen(w.left + 100, w.top + 10, test::Button::Right);
     test::MouseUpScreen(w.left + 100, w.top + 10, test::Button::Right);
-    EXPECT_TRUE(menuOpen);
+    return menuOpen;
+}
+
+TEST_F(DesktopTest, AnOpenSystemMenuClosesWhenAnotherProgramTakesTheFocus) {
+    HWND a = MakeTopLevel("A", 10, 10, 200, 100);
+    EXPECT_TRUE(OpenSystemMenu(a, [] { test::FocusToOtherProgram(); }));
     EXPECT_EQ(test::CurrentMenu(), nullptr);
     EXPECT_TRUE(test::Failures().empty()) << "the menu stayed open until the watchdog closed it";
     EXPECT_EQ(CaptionPixel(a), kGrey);
@@ -68,16 +74,7 @@ TEST_F(DesktopTest, AnOpenSystemMenuClosesWhenAnotherProgramTakesTheFocus) {
 // window keeps the focus and its active caption.
 TEST_F(DesktopTest, AnOpenSystemMenuClosesWhenThePointerGoesWhereNoPressReachesIt) {
     HWND a = MakeTopLevel("A", 10, 10, 200, 100);
-    RECT w;
-    GetWindowRect(a, &w);
-    bool menuOpen = false;
-    test::WhenIdle([&] {
-        menuOpen = test::CurrentMenu() != nullptr;
-        test::PointerAway();
-    });
-    test::MouseDownScreen(w.left + 100, w.top + 10, test::Button::Right);
-    test::MouseUpScreen(w.left + 100, w.top + 10, test::Button::Right);
-    EXPECT_TRUE(menuOpen);
+    EXPECT_TRUE(OpenSystemMenu(a, [] { test::PointerAway(); }));
     EXPECT_EQ(test::CurrentMenu(), nullptr);
     EXPECT_TRUE(test::Failures().empty()) << "the menu stayed open until the watchdog closed it";
     EXPECT_EQ(GetActiveWindow(), a);
