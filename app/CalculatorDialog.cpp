@@ -9,7 +9,7 @@
 #include "app/StoredInputs.h"
 #include "calc/bitrate.h"
 #include "platform/framework/afxmsg.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "app/ProfileStore.h"
 #include "app/StoredInputs.h"
 #include "platform/testing/test_driver.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
+#include "res/resource_ids.h"
 #include "settings/config_path.h"
 
 namespace app_test {

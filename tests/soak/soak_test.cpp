@@ -28,8 +28,8 @@
 #include "numbers/number_field.h"
 #include "platform/draw/gdi.h"
 #include "platform/testing/test_driver.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
+#include "res/resource_ids.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
