@@ -92,7 +92,7 @@ protected:
         test::Reset();
         RegisterProgramResources();
         // A store of this test's own config folder; nothing carries over.
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     }
     void TearDown() override {
         theApp.SetProfileStore(nullptr);
@@ -100,7 +100,7 @@ protected:
     }
 
     std::string SettingsPath() const {
-        return settings::SettingsFilePath(m_home.Path(), settings::kRegistryKey, AfxGetAppName())
+        return settings::SettingsFilePath(m_home.Path(), app::kRegistryKey, AfxGetAppName())
             .value_or("");
     }
     bool SettingsExist() const { return std::filesystem::exists(SettingsPath()); }
@@ -114,7 +114,7 @@ protected:
         const std::string path = SettingsPath();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary | std::ios::trunc) << "[defaults]\n" << lines;
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     }
 
     // Runs the calculator modally as the application does and returns its

@@ -291,7 +291,7 @@ TEST_F(CalculatorTest, EveryButtonWorksWithTheMouseAndWithSpace) {
         // Leave the next run the defaults again.
         EXPECT_TRUE(SettingsExist());
         std::filesystem::remove(SettingsPath());
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     }
 }
 

@@ -24,7 +24,7 @@ protected:
     // untouched (`unchanged` checks it).
     void ExpectSaveRefusedWithOneLine(const std::string& path, const std::string& reason,
                                       const std::function<void(const std::string&)>& unchanged) {
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
         const std::size_t boxes = test::MessageBoxes().size();
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunCalculator([](HWND dlg) { Click(dlg, IDOK); }), IDOK);
@@ -152,7 +152,7 @@ TEST_F(SettingsTest, ExitWritesEveryEntryWithCdSizeLast) {
     EXPECT_EQ(ReadSettings(),
               "[defaults]\nothercdr=63\nisosize=29\niso=3000000\nseqalign=1\nscanoff=0\n"
               "audio=128\nmovielen=48\ncdsize=4\n");
-    theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+    theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     RunCalculator([](HWND dlg) {
         EXPECT_TRUE(Checked(dlg, IDC_CD_OTHER));
         EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "63");
@@ -219,7 +219,7 @@ TEST_F(SettingsTest, AFailedSaveSaysWhyOnStandardErrorOnly) {
          "it is a device, not a regular file",
          [](const std::string& p) { EXPECT_EQ(std::filesystem::read_symlink(p), "/dev/null"); }},
         {"no writable home",
-         *settings::SettingsFilePath(notAFolder + "/config", settings::kRegistryKey, AfxGetAppName()),
+         *settings::SettingsFilePath(notAFolder + "/config", app::kRegistryKey, AfxGetAppName()),
          [&](const std::string&) {
              settings_test::WriteFile(notAFolder, oldText);
              ::setenv("XDG_CONFIG_HOME", (notAFolder + "/config").c_str(), 1);
