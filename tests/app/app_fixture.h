@@ -12,6 +12,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CalculatorApp.h"
 #include "app/CalculatorDialog.h"
@@ -65,6 +67,12 @@ inline bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BS
 inline bool Visible(HWND dlg, int id) { return IsWindowVisible(Item(dlg, id)) != FALSE; }
 inline bool Enabled(HWND dlg, int id) { return IsWindowEnabled(Item(dlg, id)) != FALSE; }
 inline void Click(HWND dlg, int id) { test::ClickControl(Item(dlg, id)); }
+
+// Controls and the texts they should show.
+using Figures = std::vector<std::pair<int, std::string>>;
+inline void ExpectTexts(HWND dlg, const Figures& figures) {
+    for (const auto& [id, text] : figures) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
+}
 
 // The template rectangle (x, y, cx, cy in dialog units) in client pixels.
 inline RECT DialogRect(HWND dlg, int x, int y, int cx, int cy) {

@@ -40,7 +40,7 @@ struct LoadCase {
     const char* name;
     const char* stored;  // "entry=value" lines of the "defaults" section
     int checked;         // the CD-R size button that must be checked
-    std::vector<std::pair<int, std::string>> texts;
+    Figures texts;
     bool seqAlign = true;
     bool scanOffsets = true;
 };
@@ -67,7 +67,7 @@ TEST_F(SettingsTest, StoredValuesFillTheForm) {
         RunCalculator([&](HWND dlg) {
             for (int id : {IDC_CD_74, IDC_CD_80, IDC_CD_90, IDC_CD_OTHER})
                 EXPECT_EQ(Checked(dlg, id), id == c.checked) << "button " << id;
-            for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
+            ExpectTexts(dlg, c.texts);
             EXPECT_EQ(Checked(dlg, IDC_SEQALIGN), c.seqAlign);
             EXPECT_EQ(Checked(dlg, IDC_SCANOFF), c.scanOffsets);
             test::KeyPress(VK_ESCAPE);
@@ -155,10 +155,10 @@ TEST_F(SettingsTest, ExitWritesEveryEntryWithCdSizeLast) {
     theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     RunCalculator([](HWND dlg) {
         EXPECT_TRUE(Checked(dlg, IDC_CD_OTHER));
-        EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "63");
-        EXPECT_EQ(Text(dlg, IDC_ISO_BYTES), "3000000");
-        EXPECT_EQ(Text(dlg, IDC_MOVIE_LENGTH), "48");
-        EXPECT_EQ(Text(dlg, IDC_AUDIO_KBPS), "128");
+        ExpectTexts(dlg, {{IDC_OTHER_MINUTES, "63"},
+                          {IDC_ISO_BYTES, "3000000"},
+                          {IDC_MOVIE_LENGTH, "48"},
+                          {IDC_AUDIO_KBPS, "128"}});
         EXPECT_TRUE(Checked(dlg, IDC_SEQALIGN));
         EXPECT_FALSE(Checked(dlg, IDC_SCANOFF));
         test::KeyPress(VK_ESCAPE);
