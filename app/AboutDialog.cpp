@@ -1,7 +1,7 @@
 #include "app/AboutDialog.h"
 
 #include "platform/framework/afxmsg.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 // No entries: colour requests go on to the backdrop's answer, which gives
 // "fine." its black caption.

@@ -20,7 +20,7 @@ BOOL CCalculatorApp::InitInstance() {
 
     // The profile calls land in <config>/Dravlin/Quorvane/<program name>.ini.
     AfxSetProfileStoreFactory(&MakeIniProfileStore);
-    SetRegistryKey(CString(settings::kRegistryKey).c_str());
+    SetRegistryKey(CString(app::kRegistryKey).c_str());
 
     dlg.DoModal();
     // No message loop: the program ends with the dialog.

@@ -4,12 +4,14 @@
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <string_view>
 
 #include "app/AboutDialog.h"
 #include "app/StoredInputs.h"
 #include "calc/bitrate.h"
 #include "platform/framework/afxmsg.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ void CCalculatorDialog::DoDataExchange(CDataExchange* pDX) {
     // The range check runs even while the field is disabled; a value out of
     // range is already stored when it is reported.
     DDX_Text(pDX, IDC_OTHER_MINUTES, m_nOtherMinutes);
-    DDV_MinMaxUInt(pDX, m_nOtherMinutes, settings::kMinOtherCdr, settings::kMaxOtherCdr);
+    DDV_MinMaxUInt(pDX, m_nOtherMinutes, app::kMinOtherCdr, app::kMaxOtherCdr);
     DDX_Text(pDX, IDC_RAW_BYTES, m_strRawBytes);
     DDX_Text(pDX, IDC_ISO_BYTES, m_dwIsoBytes);
     DDX_Text(pDX, IDC_MOVIE_LENGTH, m_nMovieMinutes);
@@ -293,60 +295,89 @@ void CCalculatorDialog::OnCdSizeOther() {
     Recalculate();
 }
 
-void CCalculatorDialog::LoadSettings() {
-    using namespace settings;
-    CWinApp* app = AfxGetApp();
-    const char* section = kSection.data();
-    auto readInt = [&](std::string_view entry, std::uint32_t def) {
-        return static_cast<std::uint32_t>(
-            app->GetProfileInt(section, entry.data(), static_cast<int>(def)));
-    };
+// Every stored input, in the order a save writes them: its entry, what a
+// missing or unreadable entry reads as, and the conversions between the
+// stored value and the dialog's. "iso" is the one entry kept as text.
+struct CCalculatorDialog::StoredInput {
+    std::string_view entry;
+    std::uint32_t fallback;
+    std::uint32_t (*toStored)(CCalculatorDialog&);
+    void (*fromStored)(CCalculatorDialog&, std::uint32_t);
+    bool text = false;
+};
 
-    // A set-check request, not a click: the "other" field stays disabled.
-    switch (CdSizeFromStored(readInt(kEntryCdSize, kDefaultCdSize))) {
-    case CdSize::Min74: CheckDlgButton(IDC_CD_74, BST_CHECKED); break;
-    case CdSize::Min80: CheckDlgButton(IDC_CD_80, BST_CHECKED); break;
-    case CdSize::Min90: CheckDlgButton(IDC_CD_90, BST_CHECKED); break;
-    case CdSize::Other: CheckDlgButton(IDC_CD_OTHER, BST_CHECKED); break;
+std::span<const CCalculatorDialog::StoredInput> CCalculatorDialog::StoredInputs() {
+    using namespace app;
+    using D = CCalculatorDialog;
+    static const StoredInput inputs[] = {
+        {kEntryOtherCdr, kDefaultOtherCdr, [](D& d) { return std::uint32_t{d.m_nOtherMinutes}; },
+         [](D& d, std::uint32_t v) { d.m_nOtherMinutes = OtherMinutesFromStored(v); }},
+        {kEntryIsoSize, kDefaultIsoSize, [](D& d) { return IsoSizeFromIsoBytes(d.m_dwIsoBytes); },
+         [](D& d, std::uint32_t v) { d.m_dwIsoBytes = IsoBytesFromIsoSize(v); }},
+        // The exact byte count, when it parses, wins over the rounded size
+        // read before it.
+        {kEntryIso, kDefaultIso, [](D& d) { return d.m_dwIsoBytes; },
+         [](D& d, std::uint32_t v) { d.m_dwIsoBytes = v; }, true},
+        {kEntrySeqAlign, kDefaultSeqAlign, [](D& d) { return StoredFromSwitch(d.m_bSeqAlign != FALSE); },
+         [](D& d, std::uint32_t v) { d.m_bSeqAlign = SwitchFromStored(v); }},
+        {kEntryScanOff, kDefaultScanOff, [](D& d) { return StoredFromSwitch(d.m_bScanOffsets != FALSE); },
+         [](D& d, std::uint32_t v) { d.m_bScanOffsets = SwitchFromStored(v); }},
+        {kEntryAudio, kDefaultAudio, [](D& d) { return std::uint32_t{d.m_nAudioKbps}; },
+         [](D& d, std::uint32_t v) { d.m_nAudioKbps = v; }},
+        {kEntryMovieLen, kDefaultMovieLen, [](D& d) { return std::uint32_t{d.m_nMovieMinutes}; },
+         [](D& d, std::uint32_t v) { d.m_nMovieMinutes = v; }},
+        // The CD size is the checked button. Loading checks it by a set-check
+        // request, not a click, so the "other" field stays disabled.
+        {kEntryCdSize, kDefaultCdSize,
+         [](D& d) {
+             return StoredFromCdSizeChecks(d.IsDlgButtonChecked(IDC_CD_74) == BST_CHECKED,
+                                           d.IsDlgButtonChecked(IDC_CD_80) == BST_CHECKED,
+                                           d.IsDlgButtonChecked(IDC_CD_90) == BST_CHECKED);
+         },
+         [](D& d, std::uint32_t v) {
+             switch (CdSizeFromStored(v)) {
+             case CdSize::Min74: d.CheckDlgButton(IDC_CD_74, BST_CHECKED); break;
+             case CdSize::Min80: d.CheckDlgButton(IDC_CD_80, BST_CHECKED); break;
+             case CdSize::Min90: d.CheckDlgButton(IDC_CD_90, BST_CHECKED); break;
+             case CdSize::Other: d.CheckDlgButton(IDC_CD_OTHER, BST_CHECKED); break;
+             }
+         }},
+    };
+    return inputs;
+}
+
+void CCalculatorDialog::LoadSettings() {
+    CWinApp* winApp = AfxGetApp();
+    const char* section = app::kSection.data();
+    for (const StoredInput& input : StoredInputs()) {
+        if (input.text) {
+            const CString fallback = app::IsoText(input.fallback);
+            const CString stored = winApp->GetProfileString(section, input.entry.data(), fallback.c_str());
+            if (const auto value = app::ParseIsoText(stored)) input.fromStored(*this, *value);
+        } else {
+            const int stored = winApp->GetProfileInt(section, input.entry.data(), static_cast<int>(input.fallback));
+            input.fromStored(*this, static_cast<std::uint32_t>(stored));
+        }
     }
-    // The other inputs, read into their members.
-    m_nOtherMinutes = OtherMinutesFromStored(readInt(kEntryOtherCdr, kDefaultOtherCdr));
-    m_dwIsoBytes = IsoBytesFromIsoSize(readInt(kEntryIsoSize, kDefaultIsoSize));
-    m_bSeqAlign = SwitchFromStored(readInt(kEntrySeqAlign, kDefaultSeqAlign));
-    m_bScanOffsets = SwitchFromStored(readInt(kEntryScanOff, kDefaultScanOff));
-    m_nAudioKbps = readInt(kEntryAudio, kDefaultAudio);
-    m_nMovieMinutes = readInt(kEntryMovieLen, kDefaultMovieLen);
-    // The exact byte count, when it parses, wins over the rounded size.
-    const CString iso = app->GetProfileString(section, kEntryIso.data(), CString(kDefaultIso).c_str());
-    if (const auto bytes = ParseIsoText(iso)) m_dwIsoBytes = *bytes;
     // Into the form, then the results for them.
     UpdateData(FALSE);
     Recalculate();
 }
 
 void CCalculatorDialog::SaveSettings() {
-    using namespace settings;
-    CWinApp* app = AfxGetApp();
-    const char* section = kSection.data();
-    auto writeInt = [&](std::string_view entry, std::uint32_t value) {
-        app->WriteProfileInt(section, entry.data(), static_cast<int>(value));
-    };
-
+    CWinApp* winApp = AfxGetApp();
+    const char* section = app::kSection.data();
     // Whatever the exchange reached is stored, even when a field failed.
     UpdateData(TRUE);
-    // Every input, the CD size as the checked button.
-    writeInt(kEntryOtherCdr, m_nOtherMinutes);
-    writeInt(kEntryIsoSize, IsoSizeFromIsoBytes(m_dwIsoBytes));
-    app->WriteProfileString(section, kEntryIso.data(), IsoText(m_dwIsoBytes).c_str());
-    writeInt(kEntrySeqAlign, StoredFromSwitch(m_bSeqAlign != FALSE));
-    writeInt(kEntryScanOff, StoredFromSwitch(m_bScanOffsets != FALSE));
-    writeInt(kEntryAudio, m_nAudioKbps);
-    writeInt(kEntryMovieLen, m_nMovieMinutes);
-    writeInt(kEntryCdSize, StoredFromCdSizeChecks(IsDlgButtonChecked(IDC_CD_74) == BST_CHECKED,
-                                                  IsDlgButtonChecked(IDC_CD_80) == BST_CHECKED,
-                                                  IsDlgButtonChecked(IDC_CD_90) == BST_CHECKED));
+    for (const StoredInput& input : StoredInputs()) {
+        const std::uint32_t value = input.toStored(*this);
+        if (input.text)
+            winApp->WriteProfileString(section, input.entry.data(), app::IsoText(value).c_str());
+        else
+            winApp->WriteProfileInt(section, input.entry.data(), static_cast<int>(value));
+    }
     // One commit for all of them, so a save is never half done.
-    app->FlushProfile();
+    winApp->FlushProfile();
 }
 
 void CCalculatorDialog::OnOK() {

@@ -4,6 +4,8 @@
 // from the per-user store when it opens and stores them on "exit".
 #pragma once
 
+#include <span>
+
 #include "controls/BackdropDialog.h"
 #include "controls/DravlinButton.h"
 #include "controls/FlatEdit.h"
@@ -20,6 +22,7 @@ public:
     // 74, 80, 90 or the "other" minutes for the first checked size; 0 for none.
     int GetCdMinutes();
 
+    // The inputs from the per-user store, and back; both read one table.
     void LoadSettings();
     void SaveSettings();
 
@@ -82,6 +85,9 @@ private:
     void FitVideoFieldToFont();
     void MakeWarningFont();
     void ShowFigureWhole(CWnd& field, CFont& base, CFont& fitted, const CString& text);
+
+    struct StoredInput;
+    static std::span<const StoredInput> StoredInputs();
 
     DECLARE_MESSAGE_MAP()
 };

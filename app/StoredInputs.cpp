@@ -1,6 +1,6 @@
 #include "app/StoredInputs.h"
 
-namespace settings {
+namespace app {
 
 std::string IsoText(std::uint32_t isoBytes) { return std::to_string(isoBytes); }
 
@@ -32,4 +32,4 @@ std::uint32_t StoredFromCdSizeChecks(bool checked74, bool checked80, bool checke
     return 4;
 }
 
-}  // namespace settings
+}  // namespace app

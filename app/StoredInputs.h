@@ -9,7 +9,7 @@
 
 #include "settings/leading_integer.h"
 
-namespace settings {
+namespace app {
 
 inline constexpr std::string_view kRegistryKey = "Dravlin\\Quorvane";
 inline constexpr std::string_view kSection = "defaults";
@@ -26,7 +26,7 @@ inline constexpr std::string_view kEntryMovieLen = "movielen";
 inline constexpr std::uint32_t kDefaultCdSize = 2;
 inline constexpr std::uint32_t kDefaultOtherCdr = 99;
 inline constexpr std::uint32_t kDefaultIsoSize = 15;
-inline constexpr std::string_view kDefaultIso = "1000000";
+inline constexpr std::uint32_t kDefaultIso = 1000000;
 inline constexpr std::uint32_t kDefaultSeqAlign = 1;
 inline constexpr std::uint32_t kDefaultScanOff = 1;
 inline constexpr std::uint32_t kDefaultAudio = 192;
@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kDefaultMovieLen = 35;
 
 // The "iso" entry: its text read the way the store reads integers.
 inline std::optional<std::uint32_t> ParseIsoText(std::string_view text) {
-    return ParseLeadingInteger(text);
+    return settings::ParseLeadingInteger(text);
 }
 
 // Decimal text of a byte count, for writing "iso".
@@ -69,4 +69,4 @@ CdSize CdSizeFromStored(std::uint32_t stored);
 // 1, 2 or 3 for the first of 74, 80, 90 minutes that is checked, else 4.
 std::uint32_t StoredFromCdSizeChecks(bool checked74, bool checked80, bool checked90);
 
-}  // namespace settings
+}  // namespace app

@@ -2,7 +2,7 @@
 // which runs the application object. x86-64 arithmetic is always in double
 // precision, so the calculation's one floating-point step needs no set-up.
 #include "platform/framework/afxwin.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
 #ifdef QUORVANE_A11Y
 #include "platform/a11y/loader.h"
 #endif

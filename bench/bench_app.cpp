@@ -8,7 +8,7 @@
 #include "app/CalculatorDialog.h"
 #include "app/ProfileStore.h"
 #include "platform/testing/test_driver.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
 
 namespace {
 

@@ -221,10 +221,14 @@ void CDravlinButton::OnMouseMove(UINT nFlags, CPoint point) {
     CButton::OnMouseMove(nFlags, point);
 }
 
+void CDravlinButton::SetPressed(BOOL bDown) {
+    m_bHot = bDown;
+    m_bLButtonDown = bDown;
+    m_bPressed = bDown;
+}
+
 void CDravlinButton::OnLButtonDown(UINT nFlags, CPoint point) {
-    m_bHot = TRUE;
-    m_bLButtonDown = TRUE;
-    m_bPressed = TRUE;
+    SetPressed(TRUE);
     if (!m_bCaptured) {
         SetCapture();
         m_bCaptured = TRUE;
@@ -234,17 +238,13 @@ void CDravlinButton::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CDravlinButton::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    m_bHot = TRUE;
-    m_bLButtonDown = TRUE;
-    m_bPressed = TRUE;
+    SetPressed(TRUE);
     Repaint();
     CButton::OnLButtonDblClk(nFlags, point);
 }
 
 void CDravlinButton::OnLButtonUp(UINT nFlags, CPoint point) {
-    m_bHot = FALSE;
-    m_bLButtonDown = FALSE;
-    m_bPressed = FALSE;
+    SetPressed(FALSE);
     // The rest look is on screen before the click command goes out.
     Repaint();
     CButton::OnLButtonUp(nFlags, point);

@@ -52,6 +52,8 @@ protected:
 
 private:
     void Repaint();  // invalidate with erase, then update at once
+    // A press makes the button hot, held and drawn pressed; a release clears all three.
+    void SetPressed(BOOL bDown);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,7 +1,7 @@
 #include "res/dialogs.h"
 
 #include "platform/window/dialog_template.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 namespace {
 

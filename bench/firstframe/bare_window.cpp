@@ -13,7 +13,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/resources/resources.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
 
 namespace {
 

@@ -95,7 +95,7 @@ guint64 CurrentStates(const Accessible* a) {
     if (!h || !wnd::IsWindow(h)) return kGone;
     if (IsItem(a)) return ItemStates(a);
     guint64 bits = 0;
-    const auto style = static_cast<DWORD>(wnd::GetWindowLongPtr(h, GWL_STYLE));
+    const DWORD style = wnd::Style(h);
     if (wnd::IsWindowEnabled(h)) {
         Add(bits, ATK_STATE_ENABLED);
         Add(bits, ATK_STATE_SENSITIVE);

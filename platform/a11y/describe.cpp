@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "platform/a11y/window_access.h"
+#include "platform/window/controls/button_kind.h"
+#include "platform/window/mnemonic.h"
 
 namespace a11y {
 namespace {
 
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(wnd::GetWindowLongPtr(hwnd, GWL_STYLE)); }
-
 bool IsTextStatic(HWND hwnd) {
     if (wnd::GetClassNameOf(hwnd) != WC_STATIC) return false;
-    switch (Style(hwnd) & SS_TYPEMASK) {
+    switch (wnd::Style(hwnd) & SS_TYPEMASK) {
         case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_SIMPLE: case SS_LEFTNOWORDWRAP: return true;
         default: return false;
     }
@@ -31,7 +31,7 @@ bool IsNamingLabel(HWND hwnd) {
 
 std::string LabelText(HWND label) {
     const std::string text = wnd::GetWindowTextString(label);
-    return (Style(label) & SS_NOPREFIX) ? text : WithoutMnemonic(text);
+    return (wnd::Style(label) & SS_NOPREFIX) ? text : win::StripAmpersands(text);
 }
 
 RECT WindowRectOf(HWND hwnd) {
@@ -106,7 +106,7 @@ std::string LabelOf(HWND ctl) {
     std::string name;
     for (HWND n : NamersOf(ctl)) {
         if (!name.empty()) name += ' ';
-        name += IsNamingLabel(n) ? LabelText(n) : WithoutMnemonic(wnd::GetWindowTextString(n));
+        name += IsNamingLabel(n) ? LabelText(n) : win::StripAmpersands(wnd::GetWindowTextString(n));
     }
     return name;
 }
@@ -121,18 +121,18 @@ bool NamedByLabel(HWND hwnd) {
 Kind KindOf(HWND hwnd) {
     if (!wnd::IsWindow(hwnd)) return Kind::None;
     const std::string cls = wnd::GetClassNameOf(hwnd);
-    const DWORD style = Style(hwnd);
+    const DWORD style = wnd::Style(hwnd);
     if (!wnd::GetAncestor(hwnd, GA_PARENT)) {
         if (cls == WC_POPUPMENU) return Kind::Menu;
         if (wnd::IsMessageBoxWindow(hwnd)) return Kind::Alert;
         return cls == WC_DIALOG ? Kind::Dialog : Kind::Frame;
     }
     if (cls == WC_BUTTON) {
-        switch (style & BS_TYPEMASK) {
-            case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: return Kind::CheckBox;
-            case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return Kind::RadioButton;
-            case BS_GROUPBOX: return Kind::GroupBox;
-            default: return Kind::PushButton;
+        switch (stdctl::button::KindOf(style)) {
+            case stdctl::button::Kind::Check: return Kind::CheckBox;
+            case stdctl::button::Kind::Radio: return Kind::RadioButton;
+            case stdctl::button::Kind::Group: return Kind::GroupBox;
+            default: return Kind::PushButton;  // owner-drawn ones too
         }
     }
     if (cls == WC_EDIT) return Kind::Edit;
@@ -148,23 +148,13 @@ bool IsTopLevelKind(Kind kind) {
     return kind == Kind::Frame || kind == Kind::Dialog || kind == Kind::Alert || kind == Kind::Menu;
 }
 
-std::string WithoutMnemonic(const std::string& text) {
-    std::string r;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
-        r += text[i];
-    }
-    return r;
-}
-
 std::string NameOf(HWND hwnd) {
     switch (KindOf(hwnd)) {
         case Kind::Frame: case Kind::Dialog: case Kind::Alert: return wnd::GetWindowTextString(hwnd);
         case Kind::PushButton: case Kind::RadioButton: case Kind::GroupBox:
-            return WithoutMnemonic(wnd::GetWindowTextString(hwnd));
+            return win::StripAmpersands(wnd::GetWindowTextString(hwnd));
         case Kind::CheckBox: {
-            std::string own = WithoutMnemonic(wnd::GetWindowTextString(hwnd));
+            std::string own = win::StripAmpersands(wnd::GetWindowTextString(hwnd));
             return own.empty() ? LabelOf(hwnd) : own;
         }
         case Kind::Edit: return LabelOf(hwnd);
@@ -193,11 +183,10 @@ std::vector<HWND> RadioGroupOf(HWND radio) {
     // The group runs from a radio button with WS_GROUP (or the first of a
     // run) to the next one with WS_GROUP or the next control of another kind.
     auto first = at;
-    while (!(Style(*first) & WS_GROUP) && first != siblings.begin() && KindOf(*(first - 1)) == Kind::RadioButton)
-        --first;
+    auto starts = [](HWND h) { return (wnd::Style(h) & WS_GROUP) != 0; };
+    while (!starts(*first) && first != siblings.begin() && KindOf(*(first - 1)) == Kind::RadioButton) --first;
     std::vector<HWND> group{*first};
-    for (auto it = first + 1; it != siblings.end() && KindOf(*it) == Kind::RadioButton && !(Style(*it) & WS_GROUP);
-         ++it)
+    for (auto it = first + 1; it != siblings.end() && KindOf(*it) == Kind::RadioButton && !starts(*it); ++it)
         group.push_back(*it);
     return group;
 }
@@ -226,7 +215,7 @@ std::vector<HWND> LabelledBy(HWND label) {
 }
 
 bool IsEditable(HWND hwnd) {
-    return KindOf(hwnd) == Kind::Edit && wnd::IsWindowEnabled(hwnd) && !(Style(hwnd) & ES_READONLY);
+    return KindOf(hwnd) == Kind::Edit && wnd::IsWindowEnabled(hwnd) && !(wnd::Style(hwnd) & ES_READONLY);
 }
 
 bool IsDefaultButton(HWND hwnd) {

@@ -27,9 +27,6 @@ enum class Kind {
 Kind KindOf(HWND hwnd);
 bool IsTopLevelKind(Kind kind);
 
-// A control's own text as shown: the mnemonic '&' removed ("&&" is one '&').
-std::string WithoutMnemonic(const std::string& text);
-
 // The name: a top level's title, a control's text, and for an edit or a check
 // box without text the label on its row (the nearest one before it, else
 // after it), else the nearest label before it in template order. A field

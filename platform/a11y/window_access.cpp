@@ -29,9 +29,7 @@ void Use(const QuorvaneWindowCalls* calls) { g_calls = calls; }
 BOOL IsWindow(HWND hwnd) { return g_calls && hwnd && g_calls->is_window(P(hwnd)); }
 HWND GetWindow(HWND hwnd, UINT cmd) { return g_calls ? H(g_calls->relative(P(hwnd), cmd)) : nullptr; }
 HWND GetAncestor(HWND hwnd, UINT flags) { return g_calls ? H(g_calls->ancestor(P(hwnd), flags)) : nullptr; }
-INT_PTR GetWindowLongPtr(HWND hwnd, int index) {
-    return g_calls && index == GWL_STYLE ? static_cast<INT_PTR>(g_calls->style(P(hwnd))) : 0;
-}
+DWORD Style(HWND hwnd) { return g_calls ? static_cast<DWORD>(g_calls->style(P(hwnd))) : 0; }
 int GetDlgCtrlID(HWND hwnd) { return g_calls ? g_calls->control_id(P(hwnd)) : 0; }
 
 std::string GetClassNameOf(HWND hwnd) {

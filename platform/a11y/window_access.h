@@ -20,7 +20,7 @@ void Use(const QuorvaneWindowCalls* calls);
 BOOL IsWindow(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetAncestor(HWND hwnd, UINT flags);
-INT_PTR GetWindowLongPtr(HWND hwnd, int index);  // GWL_STYLE only
+DWORD Style(HWND hwnd);  // the style bits (GWL_STYLE)
 int GetDlgCtrlID(HWND hwnd);
 std::string GetClassNameOf(HWND hwnd);
 std::string GetWindowTextString(HWND hwnd);

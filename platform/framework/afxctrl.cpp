@@ -9,27 +9,11 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
 CMenu::~CMenu() { DestroyMenu(); }
 
-CMenu* CMenu::FromHandle(HMENU hMenu) {
-    if (!hMenu) return nullptr;
-    auto& slot = afx::GetState().tempMenu[hMenu];
-    if (!slot) {
-        slot = std::make_unique<CMenu>();
-        slot->m_hMenu = hMenu;
-    }
-    return slot.get();
-}
+CMenu* CMenu::FromHandle(HMENU hMenu) { return hMenu ? afx::GetState().tempMenu.Get(hMenu) : nullptr; }
 
-BOOL CMenu::Attach(HMENU hMenu) {
-    if (m_hMenu || !hMenu) return FALSE;
-    m_hMenu = hMenu;
-    return TRUE;
-}
+BOOL CMenu::Attach(HMENU hMenu) { return afx::AttachHandle(m_hMenu, hMenu); }
 
-HMENU CMenu::Detach() {
-    HMENU h = m_hMenu;
-    m_hMenu = nullptr;
-    return h;
-}
+HMENU CMenu::Detach() { return std::exchange(m_hMenu, nullptr); }
 
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 

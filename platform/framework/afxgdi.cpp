@@ -1,5 +1,7 @@
 #include "platform/framework/afxstate.h"
 
+#include <type_traits>
+
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
@@ -18,15 +20,17 @@ template <class T>
 T* TypedFromHandle(HGDIOBJ h) {
     if (!h) return nullptr;
     auto& st = afx::GetState();
-    if (auto it = st.permanentGdi.find(h); it != st.permanentGdi.end())
-        if (auto* typed = dynamic_cast<T*>(it->second)) return typed;
-    auto& slot = st.tempGdi[{h, RUNTIME_CLASS(T)}];
-    if (!slot) {
-        auto temp = std::make_unique<T>();
-        temp->m_hObject = h;  // not Attach: a temporary is not in the handle map
-        slot = std::move(temp);
-    }
-    return static_cast<T*>(slot.get());
+    if (auto* typed = dynamic_cast<T*>(st.permanentGdi.Find(h))) return typed;
+    return st.tempGdi.Get<T>({h, RUNTIME_CLASS(T)}, h);
+}
+
+// The point a drawing call reports through its last argument (the origin
+// before the change, or the current one).
+template <class... Args>
+CPoint PointReported(std::type_identity_t<BOOL (*)(HDC, Args..., POINT*)> call, HDC hdc, Args... args) {
+    POINT p{};
+    call(hdc, args..., &p);
+    return p;
 }
 
 }  // namespace
@@ -38,7 +42,7 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
     if (!h) return nullptr;
     auto& st = afx::GetState();
-    if (auto it = st.permanentGdi.find(h); it != st.permanentGdi.end()) return it->second;
+    if (CGdiObject* attached = st.permanentGdi.Find(h)) return attached;
     if (dynamic_cast<HBITMAP__*>(h)) return TypedFromHandle<CBitmap>(h);
     if (dynamic_cast<HBRUSH__*>(h)) return TypedFromHandle<CBrush>(h);
     if (dynamic_cast<HPEN__*>(h)) return TypedFromHandle<CPen>(h);
@@ -47,18 +51,14 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-    if (m_hObject || !hObject) return FALSE;
-    m_hObject = hObject;
-    afx::GetState().permanentGdi[hObject] = this;
+    if (!afx::AttachHandle(m_hObject, hObject)) return FALSE;
+    afx::GetState().permanentGdi.Add(hObject, this);
     return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ h = m_hObject;
-    if (h) {
-        auto& map = afx::GetState().permanentGdi;
-        if (auto it = map.find(h); it != map.end() && it->second == this) map.erase(it);
-    }
+    if (h) afx::GetState().permanentGdi.Remove(h, this);
     m_hObject = nullptr;
     return h;
 }
@@ -133,27 +133,11 @@ CDC::~CDC() {
     if (m_hDC) ::DeleteDC(Detach());
 }
 
-CDC* CDC::FromHandle(HDC hDC) {
-    if (!hDC) return nullptr;
-    auto& slot = afx::GetState().tempDC[hDC];
-    if (!slot) {
-        slot = std::make_unique<CDC>();
-        slot->m_hDC = hDC;
-    }
-    return slot.get();
-}
+CDC* CDC::FromHandle(HDC hDC) { return hDC ? afx::GetState().tempDC.Get(hDC) : nullptr; }
 
-BOOL CDC::Attach(HDC hDC) {
-    if (m_hDC || !hDC) return FALSE;
-    m_hDC = hDC;
-    return TRUE;
-}
+BOOL CDC::Attach(HDC hDC) { return afx::AttachHandle(m_hDC, hDC); }
 
-HDC CDC::Detach() {
-    HDC h = m_hDC;
-    m_hDC = nullptr;
-    return h;
-}
+HDC CDC::Detach() { return std::exchange(m_hDC, nullptr); }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {
     return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
@@ -190,51 +174,28 @@ CGdiObject* CDC::SelectGdiObject(HDC hDC, HGDIOBJ h) {
     return CGdiObject::FromHandle(::SelectObject(hDC, h));
 }
 
-CPen* CDC::GetCurrentPen() const { return TypedFromHandle<CPen>(GetCurrentObject(m_hDC, OBJ_PEN)); }
 CBrush* CDC::GetCurrentBrush() const {
     return TypedFromHandle<CBrush>(GetCurrentObject(m_hDC, OBJ_BRUSH));
 }
 CFont* CDC::GetCurrentFont() const {
     return TypedFromHandle<CFont>(GetCurrentObject(m_hDC, OBJ_FONT));
 }
-CBitmap* CDC::GetCurrentBitmap() const {
-    return TypedFromHandle<CBitmap>(GetCurrentObject(m_hDC, OBJ_BITMAP));
-}
 
 int CDC::SaveDC() { return ::SaveDC(m_hDC); }
 BOOL CDC::RestoreDC(int nSavedDC) { return ::RestoreDC(m_hDC, nSavedDC); }
 
-CPoint CDC::SetWindowOrg(int x, int y) {
-    POINT old;
-    SetWindowOrgEx(m_hDC, x, y, &old);
-    return old;
-}
+CPoint CDC::SetWindowOrg(int x, int y) { return PointReported(SetWindowOrgEx, m_hDC, x, y); }
 CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight) {
-    POINT old;
-    OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &old);
-    return old;
+    return PointReported(OffsetWindowOrgEx, m_hDC, nWidth, nHeight);
 }
-CPoint CDC::GetWindowOrg() const {
-    POINT org;
-    GetWindowOrgEx(m_hDC, &org);
-    return org;
-}
-CPoint CDC::SetViewportOrg(int x, int y) {
-    POINT old;
-    SetViewportOrgEx(m_hDC, x, y, &old);
-    return old;
-}
+CPoint CDC::GetWindowOrg() const { return PointReported(GetWindowOrgEx, m_hDC); }
+CPoint CDC::SetViewportOrg(int x, int y) { return PointReported(SetViewportOrgEx, m_hDC, x, y); }
 CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight) {
-    POINT org;
-    GetViewportOrgEx(m_hDC, &org);
+    const POINT org = GetViewportOrg();
     SetViewportOrgEx(m_hDC, org.x + nWidth, org.y + nHeight, nullptr);
     return org;
 }
-CPoint CDC::GetViewportOrg() const {
-    POINT org;
-    GetViewportOrgEx(m_hDC, &org);
-    return org;
-}
+CPoint CDC::GetViewportOrg() const { return PointReported(GetViewportOrgEx, m_hDC); }
 
 int CDC::GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {

@@ -112,10 +112,8 @@ public:
     HGDIOBJ SelectObject(HGDIOBJ hObject);
     CGdiObject* SelectStockObject(int nIndex);
     static CGdiObject* SelectGdiObject(HDC hDC, HGDIOBJ h);
-    CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
-    CBitmap* GetCurrentBitmap() const;
 
     int SaveDC();
     BOOL RestoreDC(int nSavedDC);

@@ -27,7 +27,7 @@ CWnd* RequestingChild(CWnd* self, UINT message, LPARAM lParam) {
 class DispatchScope {
 public:
     DispatchScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-        : saved_(afx::GetState().current) {
+        : m_saved(afx::GetState().current) {
         afx::State& st = afx::GetState();
         st.current.hwnd = hWnd;
         st.current.message = message;
@@ -37,14 +37,14 @@ public:
     }
     ~DispatchScope() {
         afx::State& st = afx::GetState();
-        st.current = saved_;
+        st.current = m_saved;
         --st.dispatchDepth;
     }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
 
 private:
-    MSG saved_;
+    MSG m_saved;
 };
 
 }  // namespace

@@ -13,28 +13,23 @@ State& GetState() {
     return state;
 }
 
-WndTracker::WndTracker(CWnd* wnd) : wnd_(wnd), prev_(GetState().trackers) {
+WndTracker::WndTracker(CWnd* wnd) : m_wnd(wnd), m_prev(GetState().trackers) {
     GetState().trackers = this;
 }
 
-WndTracker::~WndTracker() { GetState().trackers = prev_; }
+WndTracker::~WndTracker() { GetState().trackers = m_prev; }
 
 void ForgetWnd(CWnd* wnd) {
-    for (WndTracker* t = GetState().trackers; t; t = t->prev_)
-        if (t->wnd_ == wnd) t->wnd_ = nullptr;
+    for (WndTracker* t = GetState().trackers; t; t = t->m_prev)
+        if (t->m_wnd == wnd) t->m_wnd = nullptr;
 }
 
 void PurgeTemporaries() {
     State& st = GetState();
-    // Detach first so that no destructor releases what the wrapper only viewed.
-    for (auto& [h, w] : st.tempWnd) w->m_hWnd = nullptr;
-    for (auto& [h, dc] : st.tempDC) dc->m_hDC = nullptr;
-    for (auto& [h, obj] : st.tempGdi) obj->m_hObject = nullptr;
-    for (auto& [h, menu] : st.tempMenu) menu->m_hMenu = nullptr;
-    st.tempWnd.clear();
-    st.tempDC.clear();
-    st.tempGdi.clear();
-    st.tempMenu.clear();
+    st.tempWnd.Purge();
+    st.tempDC.Purge();
+    st.tempGdi.Purge();
+    st.tempMenu.Purge();
 }
 
 void PurgeTemporariesIfIdle() {
@@ -42,7 +37,7 @@ void PurgeTemporariesIfIdle() {
     State& st = GetState();
     if (st.dispatchDepth != 0) return;
     const std::size_t n =
-        st.tempWnd.size() + st.tempDC.size() + st.tempGdi.size() + st.tempMenu.size();
+        st.tempWnd.Size() + st.tempDC.Size() + st.tempGdi.Size() + st.tempMenu.Size();
     if (n > kMaxTemporaries) PurgeTemporaries();
 }
 
@@ -69,18 +64,18 @@ void CreateHook(HWND hWnd, const CREATESTRUCT* cs) {
 
 CreateScope::CreateScope(CWnd* wnd) {
     State& st = GetState();
-    savedPending_ = st.pendingCreate;
-    savedChained_ = st.chainedHook;
+    m_savedPending = st.pendingCreate;
+    m_savedChained = st.chainedHook;
     st.pendingCreate = wnd;
-    savedHook_ = SetCreateWindowHook(&CreateHook);
-    if (savedHook_ != &CreateHook) st.chainedHook = savedHook_;
+    m_savedHook = SetCreateWindowHook(&CreateHook);
+    if (m_savedHook != &CreateHook) st.chainedHook = m_savedHook;
 }
 
 CreateScope::~CreateScope() {
     State& st = GetState();
-    st.pendingCreate = savedPending_;
-    st.chainedHook = savedChained_;
-    SetCreateWindowHook(savedHook_);
+    st.pendingCreate = m_savedPending;
+    st.chainedHook = m_savedChained;
+    SetCreateWindowHook(m_savedHook);
 }
 
 HWND CurrentOwner() {

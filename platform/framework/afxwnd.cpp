@@ -35,26 +35,18 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    if (!hWnd) return nullptr;
-    auto& map = afx::GetState().permanentWnd;
-    auto it = map.find(hWnd);
-    return it == map.end() ? nullptr : it->second;
+    return hWnd ? afx::GetState().permanentWnd.Find(hWnd) : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (!hWnd) return nullptr;
     if (CWnd* wnd = FromHandlePermanent(hWnd)) return wnd;
-    auto& slot = afx::GetState().tempWnd[hWnd];
-    if (!slot) {
-        slot = std::make_unique<CWnd>();
-        slot->m_hWnd = hWnd;
-    }
-    return slot.get();
+    return afx::GetState().tempWnd.Get(hWnd);
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
     if (m_hWnd || !hWndNew || FromHandlePermanent(hWndNew)) return FALSE;
-    afx::GetState().permanentWnd[hWndNew] = this;
+    afx::GetState().permanentWnd.Add(hWndNew, this);
     m_hWnd = hWndNew;
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) SetMainWindow(hWndNew);
     return TRUE;
@@ -62,10 +54,7 @@ BOOL CWnd::Attach(HWND hWndNew) {
 
 HWND CWnd::Detach() {
     HWND h = m_hWnd;
-    if (h) {
-        auto& map = afx::GetState().permanentWnd;
-        if (auto it = map.find(h); it != map.end() && it->second == this) map.erase(it);
-    }
+    if (h) afx::GetState().permanentWnd.Remove(h, this);
     m_hWnd = nullptr;
     m_pfnSuper = nullptr;
     return h;
@@ -78,10 +67,6 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
         SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<INT_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc) m_pfnSuper = old;
     return TRUE;
-}
-
-BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
-    return pParent ? SubclassWindow(::GetDlgItem(pParent->m_hWnd, static_cast<int>(nID))) : FALSE;
 }
 
 HWND CWnd::UnsubclassWindow() {
@@ -202,10 +187,6 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     return ModifyLong(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
 }
 
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-    return ModifyLong(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
-}
-
 void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowText(m_hWnd, lpszString ? lpszString : ""); }
 void CWnd::GetWindowText(CString& rString) const { rString = GetWindowTextString(m_hWnd); }
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
@@ -280,37 +261,6 @@ void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint) {
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
     return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx,
                           cy, nFlags);
-}
-
-void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-    CRect rcWnd;
-    GetWindowRect(&rcWnd);
-    CRect rcArea, rcCenter;
-    if (GetStyle() & WS_CHILD) {
-        // Within the parent's client area, in the parent's coordinates.
-        HWND parent = ::GetParent(m_hWnd);
-        ::GetClientRect(parent, &rcArea);
-        POINT tl{rcWnd.left, rcWnd.top};
-        ::ScreenToClient(parent, &tl);
-        rcWnd = CRect(tl, rcWnd.Size());
-        rcCenter = rcArea;
-    } else {
-        HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-        if (!owner) owner = ::GetParent(m_hWnd);
-        SystemParametersInfoWorkArea(&rcArea);
-        if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
-            ::GetWindowRect(owner, &rcCenter);
-        else
-            rcCenter = rcArea;
-    }
-    int x = (rcCenter.left + rcCenter.right) / 2 - rcWnd.Width() / 2;
-    int y = (rcCenter.top + rcCenter.bottom) / 2 - rcWnd.Height() / 2;
-    // Keep it inside the area, the top left corner winning when it does not fit.
-    if (x + rcWnd.Width() > rcArea.right) x = rcArea.right - rcWnd.Width();
-    if (x < rcArea.left) x = rcArea.left;
-    if (y + rcWnd.Height() > rcArea.bottom) y = rcArea.bottom - rcWnd.Height();
-    if (y < rcArea.top) y = rcArea.top;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // --- CWnd: visibility, painting, focus --------------------------------------------------------

@@ -68,7 +68,6 @@ public:
     // Attaches and installs AfxWndProc, keeping the original procedure for
     // DefWindowProc and Default. PreSubclassWindow runs first, attached.
     BOOL SubclassWindow(HWND hWnd);
-    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
 
     // --- Creation and destruction --------------------------------------------
@@ -108,7 +107,6 @@ public:
     // FALSE when the style does not change. Non-zero nFlags also runs
     // SetWindowPos with those flags (no move, size, z-order or activation).
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
 
     void SetWindowText(LPCTSTR lpszString);
     void SetWindowText(const CString& str) { SetWindowText(str.c_str()); }
@@ -135,10 +133,6 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
-    // Centres over the owner (or the parent, or pAlternateOwner), or on the
-    // screen when there is none, kept within the work area. Child windows
-    // centre in their parent's client area.
-    void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
     // --- Visibility, enabling, painting -------------------------------------------------
     BOOL ShowWindow(int nCmdShow);

@@ -163,16 +163,6 @@ host::Event PointerEvent(host::EventType t, int x, int y, unsigned mods) {
     return ev;
 }
 
-std::string WithoutAmpersands(const std::string& s) {
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size() && s[i + 1] != '&') continue;
-        if (s[i] == '&' && i + 1 < s.size()) ++i;
-        r += s[i];
-    }
-    return r;
-}
-
 unsigned ModBitOf(int vk) {
     if (vk == VK_SHIFT) return kShift;
     if (vk == VK_CONTROL) return kCtrl;
@@ -382,7 +372,7 @@ bool ClickMessageBoxButton(const std::string& text) {
     if (!box) return false;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (GetClassNameOf(c) != "BUTTON") continue;
-        if (WithoutAmpersands(GetWindowTextString(c)) != text) continue;
+        if (StripAmpersands(GetWindowTextString(c)) != text) continue;
         ClickControl(c);
         return true;
     }

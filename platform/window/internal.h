@@ -12,6 +12,7 @@
 
 #include "platform/host/host.h"
 #include "platform/types/rect.h"
+#include "platform/window/mnemonic.h"
 #include "platform/window/user.h"
 
 namespace win {
@@ -176,11 +177,6 @@ void ResetMenus();
 bool IsMenuItemEnabled(HMENU m, UINT cmd);
 std::vector<std::string> MenuItemTexts(HWND menuWindow);
 bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out);
-
-// The letter after the first single '&' of a control or menu text, lower
-// case; 0 when there is none (mnemonic.cpp).
-char MnemonicOf(const std::string& text);
-std::string StripAmpersands(const std::string& text);  // "&&" stays as one '&'
 
 // --- Dialogs (dialog.cpp) -------------------------------------------------------
 void RegisterDialogClass();

@@ -14,6 +14,7 @@
 #include "platform/a11y/registry.h"
 #include "platform/a11y/utility.h"
 #include "platform/a11y/window_access.h"
+#include "platform/window/mnemonic.h"
 #include "tests/app/app_fixture.h"
 
 namespace app_test {
@@ -238,7 +239,7 @@ TEST_F(ScreenReaderTest, ReadsTheCalculator) {
 TEST_F(ScreenReaderTest, NamesOfControls) {
     const std::pair<const char*, const char*> mnemonics[] = {
         {"&About Quorvane...", "About Quorvane..."}, {"a&&b", "a&b"}, {"plain", "plain"}, {"end&", "end"}, {"", ""}};
-    for (const auto& [in, out] : mnemonics) EXPECT_EQ(a11y::WithoutMnemonic(in), out) << in;
+    for (const auto& [in, out] : mnemonics) EXPECT_EQ(win::StripAmpersands(in), out) << in;
 
     RunCalculator([&](HWND dlg) {
         const std::pair<int, const char*> fields[] = {

@@ -12,14 +12,16 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CalculatorApp.h"
 #include "app/CalculatorDialog.h"
 #include "app/ProfileStore.h"
 #include "app/StoredInputs.h"
 #include "platform/testing/test_driver.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
+#include "res/resource_ids.h"
 #include "settings/config_path.h"
 
 namespace app_test {
@@ -66,6 +68,12 @@ inline bool Visible(HWND dlg, int id) { return IsWindowVisible(Item(dlg, id)) !=
 inline bool Enabled(HWND dlg, int id) { return IsWindowEnabled(Item(dlg, id)) != FALSE; }
 inline void Click(HWND dlg, int id) { test::ClickControl(Item(dlg, id)); }
 
+// Controls and the texts they should show.
+using Figures = std::vector<std::pair<int, std::string>>;
+inline void ExpectTexts(HWND dlg, const Figures& figures) {
+    for (const auto& [id, text] : figures) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
+}
+
 // The template rectangle (x, y, cx, cy in dialog units) in client pixels.
 inline RECT DialogRect(HWND dlg, int x, int y, int cx, int cy) {
     RECT r{x, y, x + cx, y + cy};
@@ -92,7 +100,7 @@ protected:
         test::Reset();
         RegisterProgramResources();
         // A store of this test's own config folder; nothing carries over.
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     }
     void TearDown() override {
         theApp.SetProfileStore(nullptr);
@@ -100,7 +108,7 @@ protected:
     }
 
     std::string SettingsPath() const {
-        return settings::SettingsFilePath(m_home.Path(), settings::kRegistryKey, AfxGetAppName())
+        return settings::SettingsFilePath(m_home.Path(), app::kRegistryKey, AfxGetAppName())
             .value_or("");
     }
     bool SettingsExist() const { return std::filesystem::exists(SettingsPath()); }
@@ -114,7 +122,7 @@ protected:
         const std::string path = SettingsPath();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary | std::ios::trunc) << "[defaults]\n" << lines;
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     }
 
     // Runs the calculator modally as the application does and returns its

@@ -14,12 +14,6 @@ namespace app_test {
 namespace {
 
 using CalculatorTest = AppTest;
-using Figures = std::vector<std::pair<int, std::string>>;
-
-void ExpectTexts(HWND dlg, const Figures& figures) {
-    for (const auto& [id, text] : figures) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
-}
-
 // The video rate the dialog should show for these inputs on an 80-minute disc.
 std::string VideoFor(std::uint32_t movie, std::uint32_t audio = 192) {
     calc::CalculationInput in{80, 1000000, movie, true, true, audio};
@@ -117,8 +111,7 @@ TEST_F(CalculatorTest, WarningsFollowTheRates) {
         // No movie: a blank total and video rate, and no warning.
         SetText(dlg, IDC_MOVIE_LENGTH, "0");
         Click(dlg, IDC_RECALC);
-        EXPECT_EQ(Text(dlg, IDC_TOTAL_KBPS), " ");
-        EXPECT_EQ(Text(dlg, IDC_VIDEO_KBPS), "");
+        ExpectTexts(dlg, {{IDC_TOTAL_KBPS, " "}, {IDC_VIDEO_KBPS, ""}});
         EXPECT_FALSE(Visible(dlg, IDC_HIGH_WARNING));
         EXPECT_FALSE(Visible(dlg, IDC_LOW_WARNING));
         test::KeyPress(VK_ESCAPE);
@@ -291,7 +284,7 @@ TEST_F(CalculatorTest, EveryButtonWorksWithTheMouseAndWithSpace) {
         // Leave the next run the defaults again.
         EXPECT_TRUE(SettingsExist());
         std::filesystem::remove(SettingsPath());
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     }
 }
 

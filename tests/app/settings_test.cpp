@@ -24,7 +24,7 @@ protected:
     // untouched (`unchanged` checks it).
     void ExpectSaveRefusedWithOneLine(const std::string& path, const std::string& reason,
                                       const std::function<void(const std::string&)>& unchanged) {
-        theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+        theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
         const std::size_t boxes = test::MessageBoxes().size();
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunCalculator([](HWND dlg) { Click(dlg, IDOK); }), IDOK);
@@ -40,7 +40,7 @@ struct LoadCase {
     const char* name;
     const char* stored;  // "entry=value" lines of the "defaults" section
     int checked;         // the CD-R size button that must be checked
-    std::vector<std::pair<int, std::string>> texts;
+    Figures texts;
     bool seqAlign = true;
     bool scanOffsets = true;
 };
@@ -67,7 +67,7 @@ TEST_F(SettingsTest, StoredValuesFillTheForm) {
         RunCalculator([&](HWND dlg) {
             for (int id : {IDC_CD_74, IDC_CD_80, IDC_CD_90, IDC_CD_OTHER})
                 EXPECT_EQ(Checked(dlg, id), id == c.checked) << "button " << id;
-            for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(dlg, id), text) << "control " << id;
+            ExpectTexts(dlg, c.texts);
             EXPECT_EQ(Checked(dlg, IDC_SEQALIGN), c.seqAlign);
             EXPECT_EQ(Checked(dlg, IDC_SCANOFF), c.scanOffsets);
             test::KeyPress(VK_ESCAPE);
@@ -152,13 +152,13 @@ TEST_F(SettingsTest, ExitWritesEveryEntryWithCdSizeLast) {
     EXPECT_EQ(ReadSettings(),
               "[defaults]\nothercdr=63\nisosize=29\niso=3000000\nseqalign=1\nscanoff=0\n"
               "audio=128\nmovielen=48\ncdsize=4\n");
-    theApp.SetProfileStore(MakeIniProfileStore(settings::kRegistryKey, AfxGetAppName()));
+    theApp.SetProfileStore(MakeIniProfileStore(app::kRegistryKey, AfxGetAppName()));
     RunCalculator([](HWND dlg) {
         EXPECT_TRUE(Checked(dlg, IDC_CD_OTHER));
-        EXPECT_EQ(Text(dlg, IDC_OTHER_MINUTES), "63");
-        EXPECT_EQ(Text(dlg, IDC_ISO_BYTES), "3000000");
-        EXPECT_EQ(Text(dlg, IDC_MOVIE_LENGTH), "48");
-        EXPECT_EQ(Text(dlg, IDC_AUDIO_KBPS), "128");
+        ExpectTexts(dlg, {{IDC_OTHER_MINUTES, "63"},
+                          {IDC_ISO_BYTES, "3000000"},
+                          {IDC_MOVIE_LENGTH, "48"},
+                          {IDC_AUDIO_KBPS, "128"}});
         EXPECT_TRUE(Checked(dlg, IDC_SEQALIGN));
         EXPECT_FALSE(Checked(dlg, IDC_SCANOFF));
         test::KeyPress(VK_ESCAPE);
@@ -219,7 +219,7 @@ TEST_F(SettingsTest, AFailedSaveSaysWhyOnStandardErrorOnly) {
          "it is a device, not a regular file",
          [](const std::string& p) { EXPECT_EQ(std::filesystem::read_symlink(p), "/dev/null"); }},
         {"no writable home",
-         *settings::SettingsFilePath(notAFolder + "/config", settings::kRegistryKey, AfxGetAppName()),
+         *settings::SettingsFilePath(notAFolder + "/config", app::kRegistryKey, AfxGetAppName()),
          [&](const std::string&) {
              settings_test::WriteFile(notAFolder, oldText);
              ::setenv("XDG_CONFIG_HOME", (notAFolder + "/config").c_str(), 1);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using settings::CdSize;
+using app::CdSize;
 
 TEST(IsoConversions, SizeAndBytesWrapIn32Bits) {
     const struct {
@@ -15,7 +15,7 @@ TEST(IsoConversions, SizeAndBytesWrapIn32Bits) {
     } fromSize[] = {
         {15, 1572864}, {20, 2097152}, {0, 0}, {4095, 429391872}, {4096, 0}, {4097, 104857},
     };
-    for (const auto& c : fromSize) EXPECT_EQ(settings::IsoBytesFromIsoSize(c.isoSize), c.isoBytes) << c.isoSize;
+    for (const auto& c : fromSize) EXPECT_EQ(app::IsoBytesFromIsoSize(c.isoSize), c.isoBytes) << c.isoSize;
 
     const struct {
         std::uint32_t isoBytes, isoSize;
@@ -28,9 +28,9 @@ TEST(IsoConversions, SizeAndBytesWrapIn32Bits) {
         {500000000, 673}, // x10 wraps: 5000000000 - 2^32 = 705032704
         {4294967295u, 4096},
     };
-    for (const auto& c : fromBytes) EXPECT_EQ(settings::IsoSizeFromIsoBytes(c.isoBytes), c.isoSize) << c.isoBytes;
+    for (const auto& c : fromBytes) EXPECT_EQ(app::IsoSizeFromIsoBytes(c.isoBytes), c.isoSize) << c.isoBytes;
 
-    EXPECT_EQ(settings::IsoText(4294967291u), "4294967291");
+    EXPECT_EQ(app::IsoText(4294967291u), "4294967291");
 }
 
 TEST(StoredValueConversions, FollowTheStoredInputsTable) {
@@ -38,24 +38,24 @@ TEST(StoredValueConversions, FollowTheStoredInputsTable) {
     const struct {
         std::uint32_t stored, minutes;
     } others[] = {{0, 99}, {1, 1}, {63, 63}, {99, 99}, {100, 99}, {150, 99}, {4294967295u, 99}};
-    for (const auto& c : others) EXPECT_EQ(settings::OtherMinutesFromStored(c.stored), c.minutes) << c.stored;
+    for (const auto& c : others) EXPECT_EQ(app::OtherMinutesFromStored(c.stored), c.minutes) << c.stored;
 
-    for (std::uint32_t stored : {0u, 2u, 4294967295u}) EXPECT_FALSE(settings::SwitchFromStored(stored)) << stored;
-    EXPECT_TRUE(settings::SwitchFromStored(1));
-    EXPECT_EQ(settings::StoredFromSwitch(true), 1u);
-    EXPECT_EQ(settings::StoredFromSwitch(false), 0u);
+    for (std::uint32_t stored : {0u, 2u, 4294967295u}) EXPECT_FALSE(app::SwitchFromStored(stored)) << stored;
+    EXPECT_TRUE(app::SwitchFromStored(1));
+    EXPECT_EQ(app::StoredFromSwitch(true), 1u);
+    EXPECT_EQ(app::StoredFromSwitch(false), 0u);
 
     const struct {
         std::uint32_t stored;
         CdSize size;
     } sizes[] = {{1, CdSize::Min74}, {2, CdSize::Min80}, {3, CdSize::Min90},
                  {0, CdSize::Other}, {4, CdSize::Other}, {7, CdSize::Other}};
-    for (const auto& c : sizes) EXPECT_EQ(settings::CdSizeFromStored(c.stored), c.size) << c.stored;
+    for (const auto& c : sizes) EXPECT_EQ(app::CdSizeFromStored(c.stored), c.size) << c.stored;
 
-    EXPECT_EQ(settings::StoredFromCdSizeChecks(true, true, true), 1u);  // the first checked wins
-    EXPECT_EQ(settings::StoredFromCdSizeChecks(false, true, true), 2u);
-    EXPECT_EQ(settings::StoredFromCdSizeChecks(false, false, true), 3u);
-    EXPECT_EQ(settings::StoredFromCdSizeChecks(false, false, false), 4u);
+    EXPECT_EQ(app::StoredFromCdSizeChecks(true, true, true), 1u);  // the first checked wins
+    EXPECT_EQ(app::StoredFromCdSizeChecks(false, true, true), 2u);
+    EXPECT_EQ(app::StoredFromCdSizeChecks(false, false, true), 3u);
+    EXPECT_EQ(app::StoredFromCdSizeChecks(false, false, false), 4u);
 }
 
 }  // namespace

@@ -122,11 +122,11 @@ TEST(Icons, DrawIconExPicksTheImageForTheSizeAndScalesOthers) {
     EXPECT_EQ(GdiLiveObjectCount(), start);
 }
 
+// The classic colours are held by what they paint: the face and the light
+// fill by the painting and kit button tests, the selection and the active
+// caption's navy (which also tells a colour reference from a pixel) by the
+// edit and frame tests. This one has no pixel test of its own.
 TEST(System, ClassicColoursAreColourReferences) {
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
-    EXPECT_EQ(GetSysColor(COLOR_3DLIGHT), RGB(223, 223, 223));
-    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 0, 128));
-    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), RGB(0, 0, 128));
     EXPECT_EQ(GetSysColor(COLOR_INACTIVECAPTIONTEXT), RGB(192, 192, 192));
     EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 18);

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/resources/resources.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
+#include "res/resource_ids.h"
 #include "tests/e2e/x_session.h"
 
 namespace {

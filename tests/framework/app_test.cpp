@@ -14,28 +14,28 @@ struct StoreLog {
 
 class FakeStore : public IProfileStore {
 public:
-    explicit FakeStore(StoreLog& log) : log_(log) {}
+    explicit FakeStore(StoreLog& log) : m_log(log) {}
     std::uint32_t GetInt(std::string_view section, std::string_view entry,
                          std::uint32_t def) override {
-        auto it = log_.entries.find(Key(section, entry));
-        return it == log_.entries.end() ? def : static_cast<std::uint32_t>(std::stoul(it->second));
+        auto it = m_log.entries.find(Key(section, entry));
+        return it == m_log.entries.end() ? def : static_cast<std::uint32_t>(std::stoul(it->second));
     }
     std::optional<std::string> GetString(std::string_view section, std::string_view entry) override {
-        auto it = log_.entries.find(Key(section, entry));
-        if (it == log_.entries.end()) return std::nullopt;
+        auto it = m_log.entries.find(Key(section, entry));
+        if (it == m_log.entries.end()) return std::nullopt;
         return it->second;
     }
     bool WriteInt(std::string_view section, std::string_view entry, std::uint32_t value) override {
-        log_.entries[Key(section, entry)] = std::to_string(value);
+        m_log.entries[Key(section, entry)] = std::to_string(value);
         return true;
     }
     bool WriteString(std::string_view section, std::string_view entry,
                      std::string_view value) override {
-        log_.entries[Key(section, entry)] = std::string(value);
+        m_log.entries[Key(section, entry)] = std::string(value);
         return true;
     }
     bool Flush() override {
-        ++log_.flushes;
+        ++m_log.flushes;
         return true;
     }
 
@@ -43,7 +43,7 @@ private:
     static std::string Key(std::string_view s, std::string_view e) {
         return std::string(s) + "/" + std::string(e);
     }
-    StoreLog& log_;
+    StoreLog& m_log;
 };
 
 class ProfileTest : public ::testing::Test {
@@ -105,12 +105,12 @@ namespace {
 
 class CEntryApp : public CWinApp {
 public:
-    explicit CEntryApp(BOOL init) : CWinApp("Entry"), init_(init) {}
+    explicit CEntryApp(BOOL init) : CWinApp("Entry"), m_init(init) {}
     std::vector<std::string> calls;
 
     BOOL InitInstance() override {
         calls.push_back("init");
-        return init_;
+        return m_init;
     }
     int Run() override {
         calls.push_back("run");
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    BOOL init_;
+    BOOL m_init;
 };
 
 TEST(FrameworkApp, EntryCodeRunsTheLoopOnlyWhenInitialisationSaysSo) {

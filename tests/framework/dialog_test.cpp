@@ -213,7 +213,7 @@ TEST_F(FrameworkTest, MessageBoxInsideOnInitDialog) {
 // A dialog run with no parent is owned by the main window, which it disables.
 TEST_F(FrameworkTest, AParentlessDialogIsOwnedByTheMainWindow) {
     CFieldsDialog mainDlg;
-    app_.m_pMainWnd = &mainDlg;
+    m_app.m_pMainWnd = &mainDlg;
     test::WhenIdle([&] {
         CFieldsDialog inner;
         test::WhenIdle([&] {
@@ -226,7 +226,7 @@ TEST_F(FrameworkTest, AParentlessDialogIsOwnedByTheMainWindow) {
         Click(mainDlg.m_hWnd, IDCANCEL);
     });
     EXPECT_EQ(mainDlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(app_.m_pMainWnd, nullptr);  // cleared when its window went
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);  // cleared when its window went
 }
 
 TEST_F(FrameworkTest, AModelessDialogIsInitialisedAndGoesWithItsObject) {

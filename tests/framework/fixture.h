@@ -45,7 +45,7 @@ protected:
     // Windows a test leaves behind go with it.
     void TearDown() override { test::Reset(); }
 
-    CWinApp app_{"FrameworkTests"};
+    CWinApp m_app{"FrameworkTests"};
 };
 
 // A record of what ran, in order, for tests of dispatch order.

@@ -7,8 +7,8 @@
 
 #include "platform/resources/resources.h"
 #include "platform/window/user.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
+#include "res/resource_ids.h"
 
 namespace {
 

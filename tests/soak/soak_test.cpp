@@ -28,8 +28,8 @@
 #include "numbers/number_field.h"
 #include "platform/draw/gdi.h"
 #include "platform/testing/test_driver.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "res/program_resources.h"
+#include "res/resource_ids.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -557,12 +557,16 @@ void Soak::CheckFigures(HWND dlg) {
     }
     ++m_tally.figureChecks;
 
+    auto* calculator = dynamic_cast<CCalculatorDialog*>(CWnd::FromHandlePermanent(dlg));
+    if (!calculator) {
+        Fail("the calculator window has no dialog object");
+        return;
+    }
+
     calc::CalculationInput in;
-    in.cdMinutes = checked(IDC_CD_74)      ? 74
-                   : checked(IDC_CD_80)    ? 80
-                   : checked(IDC_CD_90)    ? 90
-                   : checked(IDC_CD_OTHER) ? static_cast<std::int32_t>(*other)
-                                           : 0;
+    // The minutes of the checked size as the dialog maps its buttons; the
+    // calculator tests hold that mapping to the figures of each size.
+    in.cdMinutes = calculator->GetCdMinutes();
     in.isoBytes = *iso;
     in.movieMinutes = *movie;
     in.seqAlign = checked(IDC_SEQALIGN);

@@ -220,20 +220,6 @@ WindowState<ButtonState>& States() {
 
 DWORD Type(HWND hwnd) { return Style(hwnd) & BS_TYPEMASK; }
 
-Kind KindOf(DWORD type) {
-    switch (type) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-        case BS_3STATE:
-        case BS_AUTO3STATE: return Kind::Check;
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return Kind::Radio;
-        case BS_GROUPBOX: return Kind::Group;
-        case BS_OWNERDRAW: return Kind::OwnerDraw;
-        default: return Kind::Push;
-    }
-}
-
 Kind KindOf(HWND hwnd) { return KindOf(Type(hwnd)); }
 
 void Paint(HWND hwnd) {

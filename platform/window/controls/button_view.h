@@ -3,6 +3,7 @@
 // changes the state (pointer, keyboard, messages) is in button_control.cpp.
 #pragma once
 
+#include "platform/window/controls/button_kind.h"
 #include "platform/window/controls/window_state.h"
 #include "platform/window/user.h"
 
@@ -22,12 +23,9 @@ struct ButtonState {
 
 WindowState<ButtonState>& States();
 
-enum class Kind { Push, Check, Radio, Group, OwnerDraw };
-
 // The button style's type bits (BS_TYPEMASK).
 DWORD Type(HWND hwnd);
-Kind KindOf(DWORD type);
-Kind KindOf(HWND hwnd);
+Kind KindOf(HWND hwnd);  // KindOf(style): button_kind.h
 
 // WM_PAINT: the colours the parent answers with, then the kind's look.
 void Paint(HWND hwnd);

@@ -1,4 +1,4 @@
-#include "res/resources.h"
+#include "res/program_resources.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "platform/resources/resources.h"
 #include "res/dialogs.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 // The artwork files, embedded at build time (see embed.cmake).
 #define QUORVANE_EMBEDDED(name)                \

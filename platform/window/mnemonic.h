@@ -1,12 +1,17 @@
 // The '&' markup of control and menu texts: "&File" underlines the F and
-// makes Alt+F choose it; "&&" is a plain ampersand.
-#include <cctype>
+// makes Alt+F choose it; "&&" is a plain ampersand. Header-only, so that the
+// accessibility module, which reaches the window layer only through its table
+// of calls, names controls from the same rule.
+#pragma once
 
-#include "platform/window/internal.h"
+#include <cctype>
+#include <cstddef>
+#include <string>
 
 namespace win {
 
-char MnemonicOf(const std::string& text) {
+// The letter after the first single '&', lower case; 0 when there is none.
+inline char MnemonicOf(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
         if (text[i + 1] == '&') {
@@ -18,7 +23,8 @@ char MnemonicOf(const std::string& text) {
     return 0;
 }
 
-std::string StripAmpersands(const std::string& text) {
+// The text as shown: each single '&' dropped, "&&" kept as one '&'.
+inline std::string StripAmpersands(const std::string& text) {
     std::string r;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
