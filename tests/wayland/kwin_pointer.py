@@ -259,7 +259,7 @@ def check_owned(kwin, name, open_it, close_key):
     time.sleep(0.5)
     shown = Shot(name + '-open')
     box = shown.box_unlike(p.shot)
-    if not box or not overlaps(box, w) or box[:2] == w[:2]:
+    if not box or not overlaps(box, (w[0], w[1] + CLIENT[1], w[2], w[3])):
         fail('%s: nothing opened above the calculator (changed: %s; %s)' % (name, box, shown.save()))
         drive('key', close_key, 'sleep', 0.5, 'key', KEY_ESC)
         p.ended()
@@ -269,6 +269,9 @@ def check_owned(kwin, name, open_it, close_key):
     # A click on the calculator where the owned window is not.
     spot = next((s for s in [p.at(BACKGROUND), (w[0] + 20, w[3] - 8), (w[2] - 20, w[1] + 60)]
                  if not (box[0] <= s[0] < box[2] and box[1] <= s[1] < box[3])), None)
+    if not spot:
+        fail('%s: covers the whole calculator (%s)' % (name, shown.save()))
+        spot = (w[0] + 1, w[3] - 2)
     drive('move', *spot, 'click')
     again = Shot(name + '-clicked')
     if not again.same_in(shown, box):
