@@ -60,8 +60,9 @@ private:
 
 // Temporary wrappers: views of a handle that own nothing, made on first use
 // and kept until the next purge. `Field` is the wrapper's handle member;
-// `Key` is the handle, or the handle with what else tells wrappers apart.
-template <class Key, class Object, auto Field>
+// `Key` is the handle, or the handle with what else tells wrappers apart
+// (then held in an ordered map, as a pair has no hash).
+template <class Key, class Object, auto Field, class Map = std::unordered_map<Key, std::unique_ptr<Object>>>
 class TemporaryMap {
 public:
     using Handle = std::remove_reference_t<decltype(std::declval<Object&>().*Field)>;
@@ -88,7 +89,7 @@ public:
     }
 
 private:
-    std::map<Key, std::unique_ptr<Object>> m_wrappers;
+    Map m_wrappers;
 };
 
 struct State {
@@ -101,7 +102,8 @@ struct State {
     TemporaryMap<HWND, CWnd, &CWnd::m_hWnd> tempWnd;
     TemporaryMap<HDC, CDC, &CDC::m_hDC> tempDC;
     // One wrapper per class asked for, so a handle's CPen and CGdiObject differ.
-    TemporaryMap<std::pair<HGDIOBJ, const CRuntimeClass*>, CGdiObject, &CGdiObject::m_hObject> tempGdi;
+    using GdiKey = std::pair<HGDIOBJ, const CRuntimeClass*>;
+    TemporaryMap<GdiKey, CGdiObject, &CGdiObject::m_hObject, std::map<GdiKey, std::unique_ptr<CGdiObject>>> tempGdi;
     TemporaryMap<HMENU, CMenu, &CMenu::m_hMenu> tempMenu;
 
     // The message AfxWndProc is dispatching (for Default) and the nesting depth.
