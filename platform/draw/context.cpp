@@ -16,11 +16,6 @@ Context::Context() {
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
 }
 
-Context& TheContext() {
-    static Context context;
-    return context;
-}
-
 void ResetService() { TheContext().system.Restore(); }
 
 }  // namespace draw

@@ -58,7 +58,10 @@ struct Context {
 };
 
 // The one context, made on the service's first use. Drawing happens on the
-// user-interface thread only.
-Context& TheContext();
+// user-interface thread only. Inline: every drawing call reaches it.
+inline Context& TheContext() {
+    static Context context;
+    return context;
+}
 
 }  // namespace draw
