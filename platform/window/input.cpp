@@ -6,7 +6,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/types/utf8.h"
-#include "platform/window/input_state.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 namespace win {
@@ -115,11 +115,6 @@ void OnMoved(const host::Event& ev) {
 
 }  // namespace
 
-KeyboardState& Keyboard() {
-    static KeyboardState state;
-    return state;
-}
-
 void MoveWithKeyboard(HWND top) {
     Window* w = Get(top);
     if (!w || !w->top) return;
@@ -192,12 +187,6 @@ void RouteEvent(const host::Event& ev) {
     }
     default: break;
     }
-}
-
-void ResetInputState() {
-    Focus() = FocusState{};
-    Pointer() = PointerState{};
-    Keyboard() = KeyboardState{};
 }
 
 }  // namespace win

@@ -12,6 +12,7 @@
 
 #include "platform/host/host.h"
 #include "platform/types/rect.h"
+#include "platform/window/control_data.h"
 #include "platform/window/user.h"
 
 namespace win {
@@ -84,6 +85,7 @@ struct Window {
     bool destroying = false;
     std::unique_ptr<TopLevel> top;
     std::unique_ptr<DialogData> dlg;
+    std::unique_ptr<ControlData> control;  // a standard control's own state
 
     bool IsChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
 };
@@ -123,7 +125,6 @@ void RunModalLoop(const std::function<bool()>& done, const std::function<void()>
                   const std::string& what);
 int ModalDepth();
 bool ProcessOneMessage(MSG& msg);  // dialog keys, translate, dispatch
-void ResetLoopState();
 void PumpPending();  // posted and input messages, paints; never the idle hook
 void DropQueuedFor(HWND h);  // its timers, posted and input messages
 void QueueInput(const MSG& m);
@@ -136,7 +137,6 @@ void ActivateTopLevel(HWND h, bool fromHost);
 void BringForward(HWND h);  // activates it and raises it on the display, even when already active
 void OnWindowDestroyed(Window* w);  // focus, capture, activation bookkeeping
 void OnWindowDisabled(Window* w);
-void ResetInputState();
 HWND LastEnabledPopup(HWND top);
 bool ModifierDown(int vk);
 
@@ -147,6 +147,7 @@ void InvalidateNonClient(Window* w);
 void PaintAll();
 void PaintNow(Window* w);  // UpdateWindow
 void PresentAll();
+void ReleaseAllDCs();  // every device context handed out and not released
 void MarkDirty(Window* top, const RECT& onBacking);
 bool AnythingToPaint();
 void ResizeBacking(Window* w);
@@ -168,7 +169,6 @@ void DestroyMenuInternal(HMENU m);
 void OpenSystemMenu(HWND top, int screenX, int screenY);
 HWND ActiveMenuWindow();
 void RegisterMenuClass();
-void ResetMenus();
 bool IsMenuItemEnabled(HMENU m, UINT cmd);
 std::vector<std::string> MenuItemTexts(HWND menuWindow);
 bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out);

@@ -20,7 +20,7 @@ struct ButtonState {
     bool doublePress = false;  // the press in progress is a double click's second
 };
 
-WindowState<ButtonState>& States();
+inline WindowState<ButtonState> States() { return {}; }
 
 enum class Kind { Push, Check, Radio, Group, OwnerDraw };
 

@@ -1,0 +1,23 @@
+// The slot on each window where a standard control's class keeps the
+// state of that one control. It is freed with the window, whoever's
+// procedure handled the window last.
+#pragma once
+
+#include <memory>
+
+#include "platform/window/user.h"
+
+namespace win {
+
+class ControlData {
+public:
+    virtual ~ControlData() = default;
+};
+
+// Null when the window is gone or holds nothing.
+ControlData* GetControlData(HWND hwnd);
+// Replaces what the window holds (null empties the slot) and returns what it
+// holds now; null, with `data` freed, when the window is gone.
+ControlData* SetControlData(HWND hwnd, std::unique_ptr<ControlData> data);
+
+}  // namespace win
