@@ -343,6 +343,7 @@ void FocusToOtherProgram() {
 }
 
 void DestroyedByOtherClient(HWND topLevel) { PushSurfaceEvent(topLevel, host::EventType::Destroyed); }
+void RestoredByWindowManager(HWND topLevel) { PushSurfaceEvent(topLevel, host::EventType::Restored); }
 
 void ReplayHeldKey(int vk) { PushKey(host::EventType::KeyDown, vk, 0, true); }
 

@@ -141,6 +141,9 @@ void ScreenResized(int width, int height);
 void PointerAway();
 // Another client destroys the display's window of `topLevel`.
 void DestroyedByOtherClient(HWND topLevel);
+// The window manager shows `topLevel` whole again after minimising it (the
+// in-memory host minimises a window when the program asks).
+void RestoredByWindowManager(HWND topLevel);
 // A key held while a window gained the focus, reported by the host again as
 // pressed (SDL does so at every focus gain); nobody pressed it now.
 void ReplayHeldKey(int vk);

@@ -180,6 +180,10 @@ void RouteEvent(const host::Event& ev) {
         // The session or a signal ends the program: leave every loop.
         PostQuitMessage(0);
         break;
+    case host::EventType::Minimized:
+    case host::EventType::Restored:
+        if (Window* w = TopLevelOfSurface(ev.surface)) SetIconic(w, ev.type == host::EventType::Minimized);
+        break;
     case host::EventType::Exposed: {
         Window* w = TopLevelOfSurface(ev.surface);
         if (w && w->top) MarkDirty(w, RECT{0, 0, w->top->width, w->top->height});

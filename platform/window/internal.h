@@ -107,6 +107,8 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void CollectGarbage();
 void DestroyAllWindows();
 void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
+// The host showed a top-level window as its icon, or whole again (IsIconic).
+void SetIconic(Window* w, bool iconic);
 // Centres within the work area, over the nearest visible owner when asked.
 void CentreWindow(HWND hwnd, HWND owner, bool overOwner);
 // After the screen changed size: windows partly outside the work area are
