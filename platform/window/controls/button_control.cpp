@@ -6,9 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/window/controls/button_view.h"
 #include "platform/window/controls/control_drawing.h"
-#include "platform/window/controls/control_proc.h"
 #include "platform/window/controls/parent_notice.h"
 
 namespace stdctl {
@@ -195,6 +193,8 @@ void SetStyle(HWND hwnd, DWORD type, bool redraw) {
     if (redraw) RepaintNow(hwnd, true);
 }
 
+}  // namespace
+
 LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp) {
     const Kind kind = KindOf(hwnd);
     switch (msg) {
@@ -260,11 +260,5 @@ LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp) {
     return DefControlProc(hwnd, s.font, msg, wp, lp);
 }
 
-}  // namespace
 }  // namespace button
-
-LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return ControlProc<button::ButtonState, button::OnMessage>(hwnd, msg, wp, lp);
-}
-
 }  // namespace stdctl

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "platform/types/utf8.h"
-#include "platform/window/controls/control_proc.h"
-#include "platform/window/controls/edit_view.h"
 #include "platform/window/controls/parent_notice.h"
 
 namespace stdctl {
@@ -319,6 +317,8 @@ void SetReadOnly(HWND hwnd, bool readOnly) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+}  // namespace
+
 LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE: {
@@ -386,11 +386,5 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
     return DefControlProc(hwnd, s.font, msg, wp, lp);
 }
 
-}  // namespace
 }  // namespace edit
-
-LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return ControlProc<edit::EditState, edit::OnMessage>(hwnd, msg, wp, lp);
-}
-
 }  // namespace stdctl

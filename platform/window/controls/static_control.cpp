@@ -3,18 +3,9 @@
 #include <string>
 
 #include "platform/window/controls/control_drawing.h"
-#include "platform/window/controls/control_proc.h"
 
-namespace stdctl {
-
+namespace stdctl::static_control {
 namespace {
-
-struct StaticState {
-    HFONT font = nullptr;
-    HBITMAP bitmap = nullptr;
-    HICON icon = nullptr;
-    bool ownsBitmap = false;  // loaded by the control itself from "#<number>"
-};
 
 WindowState<StaticState> States() { return {}; }
 
@@ -173,6 +164,8 @@ void Paint(HWND hwnd) {
     }
 }
 
+}  // namespace
+
 LRESULT OnMessage(HWND hwnd, StaticState& s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE: {
@@ -211,10 +204,4 @@ LRESULT OnMessage(HWND hwnd, StaticState& s, UINT msg, WPARAM wp, LPARAM lp) {
     return DefControlProc(hwnd, s.font, msg, wp, lp);
 }
 
-}  // namespace
-
-LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return ControlProc<StaticState, OnMessage>(hwnd, msg, wp, lp);
-}
-
-}  // namespace stdctl
+}  // namespace stdctl::static_control
