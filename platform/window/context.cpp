@@ -1,14 +1,9 @@
-// The windowing service's one state object, and its reset.
+// The windowing service's reset.
 #include "platform/window/context.h"
 
 #include "platform/window/observer.h"
 
 namespace win {
-
-WindowService& Service() {
-    static WindowService service;
-    return service;
-}
 
 void ResetWindowService(ServiceStart start) {
     DestroyAllWindows();

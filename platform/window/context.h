@@ -69,8 +69,12 @@ struct WindowService {
     std::map<unsigned, HICON>* sharedIcons = new std::map<unsigned, HICON>;
 };
 
-// The one instance (context.cpp).
-WindowService& Service();
+// The one instance. Inline, so that the many look-ups of a window by its
+// handle cost no call.
+inline WindowService& Service() {
+    static WindowService service;
+    return service;
+}
 
 // What the service starts with after a reset.
 struct ServiceStart {

@@ -11,7 +11,13 @@ namespace win {
 
 class ControlData {
 public:
+    // `kind` tells one class's state from another's (any address unique to the class).
+    explicit ControlData(const void* kind) : m_kind(kind) {}
     virtual ~ControlData() = default;
+    const void* Kind() const { return m_kind; }
+
+private:
+    const void* m_kind;
 };
 
 // Null when the window is gone or holds nothing.

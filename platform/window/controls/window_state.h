@@ -30,12 +30,13 @@ public:
     }
 
 private:
+    static constexpr char kKind = 0;  // its address names this class's slots
     struct Slot final : win::ControlData {
+        Slot() : win::ControlData(&kKind) {}
         State state;
     };
     static State* Unwrap(win::ControlData* data) {
-        auto* slot = dynamic_cast<Slot*>(data);
-        return slot ? &slot->state : nullptr;
+        return data && data->Kind() == &kKind ? &static_cast<Slot*>(data)->state : nullptr;
     }
 };
 
