@@ -14,6 +14,13 @@ namespace stdctl {
 // DefWindowProc.
 LRESULT DefControlProc(HWND hwnd, HFONT& font, UINT msg, WPARAM wp, LPARAM lp);
 
+// The text a window is created with, from WM_NCCREATE's or WM_CREATE's
+// CREATESTRUCT; null when there is none.
+inline const char* CreationText(LPARAM lp) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
+    return cs ? cs->lpszName : nullptr;
+}
+
 // The window procedure of a control class: `OnMessage` gets every message
 // with the window's state, which is made before WM_NCCREATE reaches it and
 // freed after WM_NCDESTROY.

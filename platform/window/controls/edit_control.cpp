@@ -321,11 +321,9 @@ void SetReadOnly(HWND hwnd, bool readOnly) {
 
 LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCCREATE: {
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
-            if (cs && cs->lpszName) s.text.SetText(cs->lpszName);
+        case WM_NCCREATE:
+            if (const char* text = CreationText(lp)) s.text.SetText(text);
             break;
-        }
         case WM_NCDESTROY:
             StopDragTimer(hwnd, s);
             StopBlinking(hwnd, s);

@@ -168,11 +168,9 @@ void Paint(HWND hwnd) {
 
 LRESULT OnMessage(HWND hwnd, StaticState& s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_CREATE: {
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
-            LoadImageFromName(hwnd, s, cs ? cs->lpszName : nullptr);
+        case WM_CREATE:
+            LoadImageFromName(hwnd, s, CreationText(lp));
             return 0;
-        }
         case WM_NCDESTROY:
             ReleaseOwnedBitmap(s);
             break;
