@@ -49,6 +49,8 @@ enum class EventType {
     Destroyed,     // another client destroyed `surface`'s window; it shows nothing any more
     Moved,         // the user dragged `surface` to x, y (screen)
     Exposed,       // `surface` needs its pixels again
+    Minimized,     // the window manager shows `surface` as its icon only
+    Restored,      // `surface` is shown whole again
     ScreenChanged,  // the screen changed size: ScreenSize and WorkArea tell the new ones
     PointerAway,    // while a menu is open, the pointer went where no press reaches us (a desktop
                     // the compositor draws, under XWayland): the menu cannot see a click there

@@ -25,7 +25,13 @@ public:
     void SetBounds(SurfaceId id, int x, int y, int width, int height) override;
     void Show(SurfaceId id, bool show, bool activate) override;
     void Raise(SurfaceId) override {}
-    void Minimize(SurfaceId) override {}
+    // As a window manager does: the window goes to its icon, and says so.
+    void Minimize(SurfaceId id) override {
+        Event ev;
+        ev.type = EventType::Minimized;
+        ev.surface = id;
+        Push(std::move(ev));
+    }
     void SetTitle(SurfaceId id, const std::string& title) override;
     void SetIcon(SurfaceId, int, int, const std::uint32_t*) override {}
     void SetDragArea(SurfaceId id, const RECT& caption, const RECT& except1, const RECT& except2) override;

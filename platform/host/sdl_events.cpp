@@ -349,6 +349,8 @@ bool SdlHost::TranslateWindowEvent(const SDL_Event& e, Event* ev) {
         }
         return true;
     case SDL_WINDOWEVENT_EXPOSED: ev->type = EventType::Exposed; return true;
+    case SDL_WINDOWEVENT_MINIMIZED: ev->type = EventType::Minimized; return true;
+    case SDL_WINDOWEVENT_RESTORED: ev->type = EventType::Restored; return true;
     case SDL_WINDOWEVENT_HIT_TEST: m_moving = ev->surface; return false;
     case SDL_WINDOWEVENT_ENTER:
         if (m_menuOpen) RegrabForMenu();

@@ -9,8 +9,7 @@
 #include "platform/draw/service.h"
 #include "platform/draw/surface_dc.h"
 #include "platform/host/memory_host.h"
-#include "platform/window/idle_hook.h"
-#include "platform/window/internal.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 namespace win {
@@ -46,23 +45,24 @@ struct DriverState {
     unsigned heldMods = 0;
     DWORD gap = 600;
     bool noGapOnce = false;
+    void (*failureReporter)(const std::string&) = nullptr;  // GoogleTest's, set by Reset
 };
 
-DriverState& D() {
+DriverState& Driver() {
     static DriverState state;
     return state;
 }
 
 void LogHook(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (D().logs.empty()) return;
+    if (Driver().logs.empty()) return;
     test::LoggedMessage m{h, msg, wp, lp, GetClassNameOf(h)};
-    for (test::MessageLog* log : D().logs) log->Record(m);
+    for (test::MessageLog* log : Driver().logs) log->Record(m);
 }
 
 bool RunStep() {
-    if (D().steps.empty()) return false;
-    auto step = std::move(D().steps.front());
-    D().steps.pop_front();
+    if (Driver().steps.empty()) return false;
+    auto step = std::move(Driver().steps.front());
+    Driver().steps.pop_front();
     step();
     return true;
 }
@@ -80,43 +80,38 @@ IdleAnswer OnIdle(const IdlePoint& at) {
 void InstallMemoryHost() {
     InstallHost(host::CreateMemoryHost());
     SetIdleHook(OnIdle);
-    SetMessageBoxListener(&D().boxes);
+    SetMessageBoxListener(&Driver().boxes);
 }
+
 
 }  // namespace
 
-void (*g_failureReporter)(const std::string&) = nullptr;
+void SetFailureReporter(void (*reporter)(const std::string&)) { Driver().failureReporter = reporter; }
 
 void ReportFailure(const std::string& what) {
     std::fprintf(stderr, "test driver: %s\n", what.c_str());
-    if (g_failureReporter) g_failureReporter(what);
+    if (Driver().failureReporter) Driver().failureReporter(what);
 }
 
-void RecordFailure(const std::string& what) { D().failures.push_back(what); }
+void RecordFailure(const std::string& what) { Driver().failures.push_back(what); }
 
 host::MemoryHost& Mem() {
     if (!dynamic_cast<host::MemoryHost*>(HostIfAny())) InstallMemoryHost();
     return *dynamic_cast<host::MemoryHost*>(HostIfAny());
 }
 
-void ReleaseAllDCs();
-
 void ResetEverything() {
-    DestroyAllWindows();
-    ReleaseAllDCs();
+    // Colours and metrics first: installing the host sets the screen size again.
     draw::ResetService();
-    InstallMemoryHost();
-    ResetLoopState();
-    ResetInputState();
-    ResetMenus();
-    D().steps.clear();
-    D().boxes.records.clear();
-    D().failures.clear();
-    D().heldButtons = 0;
-    D().heldMods = 0;
-    D().gap = 600;
-    D().noGapOnce = false;
-    SetMessageHook(D().logs.empty() ? nullptr : LogHook);
+    DriverState& d = Driver();
+    ResetWindowService({host::CreateMemoryHost(), OnIdle, &d.boxes, d.logs.empty() ? nullptr : LogHook});
+    d.steps.clear();
+    d.boxes.records.clear();
+    d.failures.clear();
+    d.heldButtons = 0;
+    d.heldMods = 0;
+    d.gap = 600;
+    d.noGapOnce = false;
 }
 
 }  // namespace win
@@ -158,9 +153,25 @@ host::Event PointerEvent(host::EventType t, int x, int y, unsigned mods) {
     ev.type = t;
     ev.x = x;
     ev.y = y;
-    ev.buttons = D().heldButtons;
-    ev.mods = mods | D().heldMods;
+    ev.buttons = Driver().heldButtons;
+    ev.mods = mods | Driver().heldMods;
     return ev;
+}
+
+// The top-level window of `hwnd` when a host surface shows it.
+Window* ShownTopLevel(HWND hwnd) {
+    Window* w = Get(GetAncestor(hwnd, GA_ROOT));
+    return w && w->top && w->top->surface ? w : nullptr;
+}
+
+// What the window manager tells about a top-level window.
+void PushSurfaceEvent(HWND topLevel, host::EventType type) {
+    Window* w = ShownTopLevel(topLevel);
+    if (!w) return;
+    host::Event ev;
+    ev.type = type;
+    ev.surface = w->top->surface;
+    Push(std::move(ev));
 }
 
 unsigned ModBitOf(int vk) {
@@ -179,11 +190,11 @@ void SetScreenSize(int width, int height) {
 
 void AdvanceTime(DWORD ms) { Mem().Advance(ms); }
 void SetClipboardUnreadable() { Mem().SetClipboardUnreadable(); }
-void SetInputGap(DWORD ms) { D().gap = ms; }
-DWORD InputGap() { return D().gap; }
+void SetInputGap(DWORD ms) { Driver().gap = ms; }
+DWORD InputGap() { return Driver().gap; }
 
-void WhenIdle(std::function<void()> step) { D().steps.push_back(std::move(step)); }
-std::size_t PendingSteps() { return D().steps.size(); }
+void WhenIdle(std::function<void()> step) { Driver().steps.push_back(std::move(step)); }
+std::size_t PendingSteps() { return Driver().steps.size(); }
 void PumpUntilIdle() {
     Mem();
     PumpPending();
@@ -218,7 +229,7 @@ void DoubleClick(HWND hwnd, int x, int y, unsigned mods) {
     MouseDownScreen(p.x, p.y, Button::Left, mods);
     MouseUpScreen(p.x, p.y, Button::Left, mods);
     AdvanceTime(50);
-    D().noGapOnce = true;
+    Driver().noGapOnce = true;
     MouseDownScreen(p.x, p.y, Button::Left, mods);
     MouseUpScreen(p.x, p.y, Button::Left, mods);
 }
@@ -232,40 +243,40 @@ void ClickControl(HWND hwnd, unsigned mods) {
 void MouseMoveScreen(int x, int y, unsigned mods) { Push(PointerEvent(host::EventType::MouseMove, x, y, mods)); }
 
 void MouseDownScreen(int x, int y, Button button, unsigned mods) {
-    if (!D().noGapOnce) Mem().Advance(D().gap);
-    D().noGapOnce = false;
-    D().heldButtons |= ButtonBit(button);
+    if (!Driver().noGapOnce) Mem().Advance(Driver().gap);
+    Driver().noGapOnce = false;
+    Driver().heldButtons |= ButtonBit(button);
     host::Event ev = PointerEvent(host::EventType::MouseDown, x, y, mods);
     ev.button = HostButton(button);
     Push(std::move(ev));
 }
 
 void MouseUpScreen(int x, int y, Button button, unsigned mods) {
-    D().heldButtons &= ~ButtonBit(button);
+    Driver().heldButtons &= ~ButtonBit(button);
     host::Event ev = PointerEvent(host::EventType::MouseUp, x, y, mods);
     ev.button = HostButton(button);
     Push(std::move(ev));
 }
 
-void KeyDown(int vk, unsigned mods) {
-    D().heldMods |= ModBitOf(vk);
+namespace {
+
+// A key going down or up, modifier keys kept held in between.
+void PushKey(host::EventType type, int vk, unsigned mods, bool replayed) {
+    if (type == host::EventType::KeyDown) Driver().heldMods |= ModBitOf(vk);
+    else Driver().heldMods &= ~ModBitOf(vk);
     host::Event ev;
-    ev.type = host::EventType::KeyDown;
+    ev.type = type;
     ev.vk = vk;
-    ev.mods = mods | D().heldMods;
-    ev.buttons = D().heldButtons;
+    ev.replayed = replayed;
+    ev.mods = mods | Driver().heldMods;
+    ev.buttons = Driver().heldButtons;
     Push(std::move(ev));
 }
 
-void KeyUp(int vk, unsigned mods) {
-    D().heldMods &= ~ModBitOf(vk);
-    host::Event ev;
-    ev.type = host::EventType::KeyUp;
-    ev.vk = vk;
-    ev.mods = mods | D().heldMods;
-    ev.buttons = D().heldButtons;
-    Push(std::move(ev));
-}
+}  // namespace
+
+void KeyDown(int vk, unsigned mods) { PushKey(host::EventType::KeyDown, vk, mods, false); }
+void KeyUp(int vk, unsigned mods) { PushKey(host::EventType::KeyUp, vk, mods, false); }
 
 void KeyPress(int vk, unsigned mods) {
     KeyDown(vk, mods);
@@ -276,22 +287,15 @@ void TypeText(const std::string& utf8) {
     host::Event ev;
     ev.type = host::EventType::Text;
     ev.text = utf8;
-    ev.mods = D().heldMods & kShift;
+    ev.mods = Driver().heldMods & kShift;
     Push(std::move(ev));
 }
 
-void RequestClose(HWND topLevel) {
-    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
-    if (!w || !w->top || !w->top->surface) return;
-    host::Event ev;
-    ev.type = host::EventType::CloseRequest;
-    ev.surface = w->top->surface;
-    Push(std::move(ev));
-}
+void RequestClose(HWND topLevel) { PushSurfaceEvent(topLevel, host::EventType::CloseRequest); }
 
 void DragCaption(HWND topLevel, int dx, int dy) {
-    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
-    if (!w || !w->top || !w->top->surface) return;
+    Window* w = ShownTopLevel(topLevel);
+    if (!w) return;
     const RECT caption = CaptionRect(w);
     const POINT at{(caption.left + caption.right) / 2, (caption.top + caption.bottom) / 2};
     if (!Mem().Drags(w->top->surface, at.x, at.y)) {
@@ -308,14 +312,7 @@ void DragCaption(HWND topLevel, int dx, int dy) {
     Push(std::move(ev));
 }
 
-void FocusFromWindowManager(HWND topLevel) {
-    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
-    if (!w || !w->top || !w->top->surface) return;
-    host::Event ev;
-    ev.type = host::EventType::FocusGained;
-    ev.surface = w->top->surface;
-    Push(std::move(ev));
-}
+void FocusFromWindowManager(HWND topLevel) { PushSurfaceEvent(topLevel, host::EventType::FocusGained); }
 
 void ScreenResized(int width, int height) {
     Mem().SetScreen(width, height);
@@ -338,30 +335,15 @@ void FocusToOtherProgram() {
     Push(std::move(ev));
 }
 
-void DestroyedByOtherClient(HWND topLevel) {
-    Window* w = Get(GetAncestor(topLevel, GA_ROOT));
-    if (!w || !w->top || !w->top->surface) return;
-    host::Event ev;
-    ev.type = host::EventType::Destroyed;
-    ev.surface = w->top->surface;
-    Push(std::move(ev));
-}
+void DestroyedByOtherClient(HWND topLevel) { PushSurfaceEvent(topLevel, host::EventType::Destroyed); }
+void RestoredByWindowManager(HWND topLevel) { PushSurfaceEvent(topLevel, host::EventType::Restored); }
 
-void ReplayHeldKey(int vk) {
-    D().heldMods |= ModBitOf(vk);
-    host::Event ev;
-    ev.type = host::EventType::KeyDown;
-    ev.vk = vk;
-    ev.replayed = true;
-    ev.mods = D().heldMods;
-    ev.buttons = D().heldButtons;
-    Push(std::move(ev));
-}
+void ReplayHeldKey(int vk) { PushKey(host::EventType::KeyDown, vk, 0, true); }
 
-std::vector<MessageBoxRecord> MessageBoxes() { return D().boxes.records; }
+std::vector<MessageBoxRecord> MessageBoxes() { return Driver().boxes.records; }
 
 HWND CurrentMessageBox() {
-    const auto& log = D().boxes.records;
+    const auto& log = Driver().boxes.records;
     for (auto it = log.rbegin(); it != log.rend(); ++it)
         if (it->result == 0 && IsWindow(it->hwnd)) return it->hwnd;
     return nullptr;
@@ -451,49 +433,28 @@ std::uint32_t ClientPixel(HWND hwnd, int x, int y) {
     return px[static_cast<std::size_t>(sy) * bw + sx];
 }
 
-bool SavePixels(HWND hwnd, const std::string& path) {
-    Pixmap p = Pixels(hwnd);
-    if (p.width == 0) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
-    for (std::uint32_t v : p.pixels) {
-        unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    return std::fclose(f) == 0;
-}
-
 MessageLog::MessageLog() {
-    D().logs.push_back(this);
+    Driver().logs.push_back(this);
     SetMessageHook(LogHook);
 }
 
 MessageLog::~MessageLog() {
-    std::erase(D().logs, this);
-    if (D().logs.empty()) SetMessageHook(nullptr);
-}
-
-std::vector<UINT> MessageLog::MessagesTo(HWND hwnd) const {
-    std::vector<UINT> r;
-    for (const LoggedMessage& m : entries_)
-        if (m.hwnd == hwnd) r.push_back(m.message);
-    return r;
+    std::erase(Driver().logs, this);
+    if (Driver().logs.empty()) SetMessageHook(nullptr);
 }
 
 int MessageLog::Count(HWND hwnd, UINT message) const {
     int n = 0;
-    for (const LoggedMessage& m : entries_) n += (m.hwnd == hwnd && m.message == message);
+    for (const LoggedMessage& m : m_entries) n += (m.hwnd == hwnd && m.message == message);
     return n;
 }
 
 int MessageLog::Count(UINT message) const {
     int n = 0;
-    for (const LoggedMessage& m : entries_) n += (m.message == message);
+    for (const LoggedMessage& m : m_entries) n += (m.message == message);
     return n;
 }
 
-std::vector<std::string> Failures() { return D().failures; }
+std::vector<std::string> Failures() { return Driver().failures; }
 
 }  // namespace test

@@ -142,6 +142,9 @@ void ScreenResized(int width, int height);
 void PointerAway();
 // Another client destroys the display's window of `topLevel`.
 void DestroyedByOtherClient(HWND topLevel);
+// The window manager shows `topLevel` whole again after minimising it (the
+// in-memory host minimises a window when the program asks).
+void RestoredByWindowManager(HWND topLevel);
 // A key held while a window gained the focus, reported by the host again as
 // pressed (SDL does so at every focus gain); nobody pressed it now.
 void ReplayHeldKey(int vk);
@@ -197,9 +200,6 @@ Pixmap ClientPixels(HWND hwnd);
 // One pixel in client coordinates of `hwnd`; 0xFFFFFFFF when outside the
 // backing bitmap.
 std::uint32_t ClientPixel(HWND hwnd, int x, int y);
-// Writes the backing bitmap of the top-level window containing `hwnd` as a
-// binary PPM (for people to look at); false on failure.
-bool SavePixels(HWND hwnd, const std::string& path);
 
 // --- Message log -------------------------------------------------------------
 
@@ -218,17 +218,15 @@ public:
     MessageLog();
     ~MessageLog();
 
-    const std::vector<LoggedMessage>& Entries() const { return entries_; }
-    // Message numbers delivered to `hwnd`, in order.
-    std::vector<UINT> MessagesTo(HWND hwnd) const;
+    const std::vector<LoggedMessage>& Entries() const { return m_entries; }
     int Count(HWND hwnd, UINT message) const;
     int Count(UINT message) const;  // to any window
-    void Clear() { entries_.clear(); }
+    void Clear() { m_entries.clear(); }
 
-    void Record(const LoggedMessage& m) { entries_.push_back(m); }  // used by the layer
+    void Record(const LoggedMessage& m) { m_entries.push_back(m); }  // used by the layer
 
 private:
-    std::vector<LoggedMessage> entries_;
+    std::vector<LoggedMessage> m_entries;
 };
 
 // Failures the driver reported since Reset() (watchdog and the like), also

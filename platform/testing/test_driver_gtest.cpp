@@ -5,7 +5,7 @@
 #include "platform/testing/test_driver.h"
 
 namespace win {
-extern void (*g_failureReporter)(const std::string&);  // where ReportFailure also goes
+void SetFailureReporter(void (*reporter)(const std::string&));  // where ReportFailure also goes
 void RecordFailure(const std::string& what);
 void ResetEverything();
 }  // namespace win
@@ -13,10 +13,10 @@ void ResetEverything();
 namespace test {
 
 void Reset() {
-    win::g_failureReporter = [](const std::string& what) {
+    win::SetFailureReporter([](const std::string& what) {
         win::RecordFailure(what);
         ADD_FAILURE() << "test driver: " << what;
-    };
+    });
     win::ResetEverything();
 }
 

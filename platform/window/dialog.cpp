@@ -8,13 +8,12 @@
 #include "platform/draw/dc_scope.h"
 #include "platform/draw/gdi.h"
 #include "platform/resources/resources.h"
-#include "platform/window/internal.h"
+#include "platform/window/context.h"
 
 namespace win {
 namespace {
 
 // The data of the dialog being created, for CreateWindowEx to attach.
-std::unique_ptr<DialogData> g_pending;
 
 struct BaseUnits {
     double x = 6, y = 13;
@@ -156,11 +155,11 @@ bool ReturnsDirectly(UINT msg) {
 }  // namespace
 
 std::unique_ptr<DialogData> TakePendingDialogData() {
-    if (g_pending) return std::move(g_pending);
+    if (Service().pendingDialog) return std::move(Service().pendingDialog);
     return std::make_unique<DialogData>();
 }
 
-void SetPendingDialogData(std::unique_ptr<DialogData> d) { g_pending = std::move(d); }
+void SetPendingDialogData(std::unique_ptr<DialogData> d) { Service().pendingDialog = std::move(d); }
 
 void ReleaseDialogResources(DialogData& d) {
     for (HBITMAP b : d.images) DeleteObject(b);
@@ -213,7 +212,7 @@ HWND CreateDialogFromTemplate(unsigned templateId, HWND owner, DLGPROC proc, LPA
     SetPendingDialogData(std::move(data));
     HWND dlg = CreateWindowEx(ex, WC_DIALOG, t->title.c_str(), style, x, y, cx, cy, owner, nullptr, nullptr,
                               reinterpret_cast<void*>(init));
-    g_pending.reset();
+    Service().pendingDialog.reset();
     Window* w = Get(dlg);
     if (!w) return nullptr;
     w->kind = WindowKind::Dialog;

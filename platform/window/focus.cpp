@@ -1,7 +1,7 @@
 // Keyboard focus and activation: which top-level window is active, which
 // window has the focus, and what happens to both when windows go, are
 // disabled, or another program takes the keyboard.
-#include "platform/window/input_state.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 namespace win {
@@ -37,11 +37,6 @@ void Deactivate(HWND old, HWND next) {
 }
 
 }  // namespace
-
-FocusState& Focus() {
-    static FocusState state;
-    return state;
-}
 
 bool InSubtree(HWND root, HWND h) { return h && (h == root || IsChild(root, h)); }
 

@@ -18,14 +18,14 @@ public:
     // Takes the object and returns its handle, never zero.
     std::uintptr_t Add(std::unique_ptr<T> object) {
         std::uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
+        if (!m_free.empty()) {
+            index = m_free.back();
+            m_free.pop_back();
         } else {
-            index = static_cast<std::uint32_t>(slots_.size());
-            slots_.emplace_back();
+            index = static_cast<std::uint32_t>(m_slots.size());
+            m_slots.emplace_back();
         }
-        Slot& s = slots_[index];
+        Slot& s = m_slots[index];
         s.object = std::move(object);
         return Tag | (static_cast<std::uintptr_t>(s.generation) << 32) | (index + 1);
     }
@@ -33,27 +33,27 @@ public:
     // Null for zero, stale and foreign handles.
     T* Find(std::uintptr_t handle) const {
         const std::size_t i = IndexOf(handle);
-        return i < slots_.size() ? slots_[i].object.get() : nullptr;
+        return i < m_slots.size() ? m_slots[i].object.get() : nullptr;
     }
 
     // Empties the handle's slot and hands its object back, for the caller to
     // free when nothing uses it any more.
     std::unique_ptr<T> Remove(std::uintptr_t handle) {
         const std::size_t i = IndexOf(handle);
-        if (i >= slots_.size()) return nullptr;
-        std::unique_ptr<T> object = std::move(slots_[i].object);
-        ++slots_[i].generation;
-        free_.push_back(static_cast<std::uint32_t>(i));
+        if (i >= m_slots.size()) return nullptr;
+        std::unique_ptr<T> object = std::move(m_slots[i].object);
+        ++m_slots[i].generation;
+        m_free.push_back(static_cast<std::uint32_t>(i));
         return object;
     }
 
     // Frees every object; no handle given out so far finds anything again.
     void Clear() {
-        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-            if (!slots_[i].object) continue;
-            slots_[i].object.reset();
-            ++slots_[i].generation;
-            free_.push_back(i);
+        for (std::uint32_t i = 0; i < m_slots.size(); ++i) {
+            if (!m_slots[i].object) continue;
+            m_slots[i].object.reset();
+            ++m_slots[i].generation;
+            m_free.push_back(i);
         }
     }
 
@@ -65,17 +65,17 @@ private:
 
     // The slot of a live object, else the number of slots.
     std::size_t IndexOf(std::uintptr_t handle) const {
-        if ((handle & Tag) != Tag) return slots_.size();
+        if ((handle & Tag) != Tag) return m_slots.size();
         handle &= ~Tag;
         const auto number = static_cast<std::uint32_t>(handle & 0xFFFFFFFFu);
         const auto generation = static_cast<std::uint32_t>(handle >> 32);
-        if (number == 0 || number > slots_.size()) return slots_.size();
-        const Slot& s = slots_[number - 1];
-        return s.object && s.generation == generation ? number - 1 : slots_.size();
+        if (number == 0 || number > m_slots.size()) return m_slots.size();
+        const Slot& s = m_slots[number - 1];
+        return s.object && s.generation == generation ? number - 1 : m_slots.size();
     }
 
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;  // emptied slots, the last emptied reused first
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_free;  // emptied slots, the last emptied reused first
 };
 
 }  // namespace win

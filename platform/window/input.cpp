@@ -6,7 +6,7 @@
 
 #include "platform/draw/gdi.h"
 #include "platform/types/utf8.h"
-#include "platform/window/input_state.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 namespace win {
@@ -115,11 +115,6 @@ void OnMoved(const host::Event& ev) {
 
 }  // namespace
 
-KeyboardState& Keyboard() {
-    static KeyboardState state;
-    return state;
-}
-
 void MoveWithKeyboard(HWND top) {
     Window* w = Get(top);
     if (!w || !w->top) return;
@@ -185,6 +180,10 @@ void RouteEvent(const host::Event& ev) {
         // The session or a signal ends the program: leave every loop.
         PostQuitMessage(0);
         break;
+    case host::EventType::Minimized:
+    case host::EventType::Restored:
+        if (Window* w = TopLevelOfSurface(ev.surface)) SetIconic(w, ev.type == host::EventType::Minimized);
+        break;
     case host::EventType::Exposed: {
         Window* w = TopLevelOfSurface(ev.surface);
         if (w && w->top) MarkDirty(w, RECT{0, 0, w->top->width, w->top->height});
@@ -192,12 +191,6 @@ void RouteEvent(const host::Event& ev) {
     }
     default: break;
     }
-}
-
-void ResetInputState() {
-    Focus() = FocusState{};
-    Pointer() = PointerState{};
-    Keyboard() = KeyboardState{};
 }
 
 }  // namespace win

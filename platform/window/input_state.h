@@ -32,10 +32,6 @@ struct KeyboardState {
     bool dropText = false;   // the last key press was taken by the window observer: so is its text
 };
 
-FocusState& Focus();
-PointerState& Pointer();
-KeyboardState& Keyboard();
-
 WPARAM MouseKeyFlags();  // MK_* for the buttons and modifiers held
 void RoutePointer(const host::Event& ev);
 bool InSubtree(HWND root, HWND h);  // h is root or one of its descendants

@@ -12,6 +12,7 @@
 
 #include "platform/host/host.h"
 #include "platform/types/rect.h"
+#include "platform/window/control_data.h"
 #include "platform/window/mnemonic.h"
 #include "platform/window/user.h"
 
@@ -85,6 +86,7 @@ struct Window {
     bool destroying = false;
     std::unique_ptr<TopLevel> top;
     std::unique_ptr<DialogData> dlg;
+    std::unique_ptr<ControlData> control;  // a standard control's own state
 
     bool IsChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
 };
@@ -106,6 +108,8 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void CollectGarbage();
 void DestroyAllWindows();
 void SetTopLevelBounds(Window* w, const RECT& r, bool fromHost);
+// The host showed a top-level window as its icon, or whole again (IsIconic).
+void SetIconic(Window* w, bool iconic);
 // Centres within the work area, over the nearest visible owner when asked.
 void CentreWindow(HWND hwnd, HWND owner, bool overOwner);
 // After the screen changed size: windows partly outside the work area are
@@ -124,7 +128,6 @@ void RunModalLoop(const std::function<bool()>& done, const std::function<void()>
                   const std::string& what);
 int ModalDepth();
 bool ProcessOneMessage(MSG& msg);  // dialog keys, translate, dispatch
-void ResetLoopState();
 void PumpPending();  // posted and input messages, paints; never the idle hook
 void DropQueuedFor(HWND h);  // its timers, posted and input messages
 void QueueInput(const MSG& m);
@@ -132,7 +135,6 @@ void QueueInput(const MSG& m);
 // --- Input (input.cpp) ----------------------------------------------------------
 // Turns one host event into zero or more queued input messages.
 void RouteEvent(const host::Event& ev);
-void ResetInputState();
 bool ModifierDown(int vk);
 void MoveWithKeyboard(HWND top);  // arrows move, Return keeps, Escape restores
 
@@ -154,6 +156,7 @@ void InvalidateNonClient(Window* w);
 void PaintAll();
 void PaintNow(Window* w);  // UpdateWindow
 void PresentAll();
+void ReleaseAllDCs();  // every device context handed out and not released
 void MarkDirty(Window* top, const RECT& onBacking);
 bool AnythingToPaint();
 void ResizeBacking(Window* w);
@@ -173,7 +176,6 @@ void DestroyMenuInternal(HMENU m);
 void OpenSystemMenu(HWND top, int screenX, int screenY);
 HWND ActiveMenuWindow();
 void RegisterMenuClass();
-void ResetMenus();
 bool IsMenuItemEnabled(HMENU m, UINT cmd);
 std::vector<std::string> MenuItemTexts(HWND menuWindow);
 bool MenuItemRect(HWND menuWindow, const std::string& text, RECT* out);

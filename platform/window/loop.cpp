@@ -6,38 +6,13 @@
 
 #include "platform/draw/surface_dc.h"
 #include "platform/host/display_choice.h"
-#include "platform/window/idle_hook.h"
-#include "platform/window/internal.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 #include "platform/window/controls/standard_controls.h"
 
 namespace win {
 namespace {
-
-struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    UINT ms;
-    std::uint32_t due;
-};
-
-struct LoopState {
-    std::unique_ptr<host::Host> host;
-    bool registered = false;
-    std::deque<MSG> posted;
-    std::deque<MSG> input;
-    bool quit = false;
-    int quitCode = 0;
-    std::vector<Timer> timers;
-    int modalDepth = 0;  // modal loops running, one inside the other
-    IdleHook idleHook;
-};
-
-LoopState& Loop() {
-    static LoopState state;
-    return state;
-}
 
 void RegisterBuiltinClasses() {
     if (Loop().registered) return;
@@ -99,6 +74,21 @@ void WaitForInput() {
     if (Host().WaitEvent(&ev, timeout)) RouteEvent(ev);
 }
 
+enum class Taken { Nothing, Message, Quit };
+
+// Takes one waiting message and handles it. WM_QUIT is posted again, so
+// that every nested loop ends and the outermost GetMessage sees it.
+Taken ProcessNextMessage() {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return Taken::Nothing;
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return Taken::Quit;
+    }
+    ProcessOneMessage(msg);
+    return Taken::Message;
+}
+
 }  // namespace
 
 void InstallHost(std::unique_ptr<host::Host> h) {
@@ -118,13 +108,6 @@ host::Host& Host() {
 host::Host* HostIfAny() { return Loop().host.get(); }
 
 int ModalDepth() { return Loop().modalDepth; }
-
-void ResetLoopState() {
-    Loop().posted.clear();
-    Loop().input.clear();
-    Loop().quit = false;
-    Loop().timers.clear();
-}
 
 void QueueInput(const MSG& m) { Loop().input.push_back(m); }
 
@@ -161,15 +144,9 @@ bool ProcessOneMessage(MSG& msg) {
 
 void PumpPending() {
     for (int round = 0; round < 1000; ++round) {
-        MSG msg;
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            ProcessOneMessage(msg);
-            continue;
-        }
+        const Taken taken = ProcessNextMessage();
+        if (taken == Taken::Quit) return;
+        if (taken == Taken::Message) continue;
         host::Host* h = HostIfAny();
         if (Loop().posted.empty() && Loop().input.empty() && !(h && h->HasPendingEvents()) && !AnythingToPaint())
             return;
@@ -181,16 +158,9 @@ void RunModalLoop(const std::function<bool()>& done, const std::function<void()>
     ++Loop().modalDepth;
     bool cancelled = false;
     while (!done()) {
-        MSG msg;
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // Leave every nested loop; the outermost GetMessage sees the quit.
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            ProcessOneMessage(msg);
-            continue;
-        }
+        const Taken taken = ProcessNextMessage();
+        if (taken == Taken::Quit) break;
+        if (taken == Taken::Message) continue;
         if (done()) break;
         // A program that lives in modal loops never reaches GetMessage's idle
         // point: free destroyed windows here too (only when no message is in flight).

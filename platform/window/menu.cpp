@@ -2,19 +2,10 @@
 // The window that shows a menu is popup_menu.cpp's.
 #include <cstring>
 
-#include "platform/window/handle_table.h"
-#include "platform/window/menu_items.h"
+#include "platform/window/context.h"
 
 namespace win {
 namespace {
-
-// Set in every menu handle, so that no window handle passes for one.
-constexpr std::uintptr_t kMenuTag = std::uintptr_t{1} << 62;
-
-HandleTable<Menu, kMenuTag>& Menus() {
-    static HandleTable<Menu, kMenuTag> menus;
-    return menus;
-}
 
 MenuItem* FindItem(Menu* m, UINT item, UINT flags) {
     if (!m) return nullptr;
@@ -27,8 +18,6 @@ MenuItem* FindItem(Menu* m, UINT item, UINT flags) {
 }  // namespace
 
 Menu* MenuOf(HMENU h) { return Menus().Find(reinterpret_cast<std::uintptr_t>(h)); }
-
-void ClearMenuObjects() { Menus().Clear(); }
 
 void DestroyMenuInternal(HMENU m) { ::DestroyMenu(m); }
 

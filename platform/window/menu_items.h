@@ -17,7 +17,6 @@ struct Menu {
 };
 
 Menu* MenuOf(HMENU h);  // null for stale or bad handles
-void ClearMenuObjects();
 
 inline bool Selectable(const MenuItem& it) { return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 

@@ -4,7 +4,7 @@
 
 #include "platform/draw/dc_scope.h"
 #include "platform/draw/gdi.h"
-#include "platform/window/internal.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 namespace win {
@@ -14,8 +14,6 @@ constexpr int kMargin = 11;
 constexpr int kButtonW = 75, kButtonH = 23, kButtonGap = 6;
 constexpr int kIcon = 32;
 constexpr UINT kTextId = 0xFFFF;  // the static that shows the text
-
-MessageBoxListener* g_listener = nullptr;
 
 struct ButtonSpec {
     int id;
@@ -148,7 +146,7 @@ SIZE MeasureText(HFONT font, const std::string& text, int maxWidth) {
 
 }  // namespace
 
-void SetMessageBoxListener(MessageBoxListener* listener) { g_listener = listener; }
+void SetMessageBoxListener(MessageBoxListener* listener) { Service().messageBoxListener = listener; }
 
 bool IsMessageBoxWindow(HWND hwnd) {
     const Window* w = Get(hwnd);
@@ -206,11 +204,11 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
 
     SetPendingDialogData(std::move(data));
     HWND box = CreateWindowEx(ex, WC_DIALOG, caption.c_str(), style, 0, 0, cx, cy, ownerTop, nullptr, nullptr, nullptr);
-    if (g_listener) g_listener->Opened(box, owner, text, caption, type);
+    if (Service().messageBoxListener) Service().messageBoxListener->Opened(box, owner, text, caption, type);
     if (!box) {
         if (icon) DestroyIcon(icon);
         DeleteObject(font);
-        if (g_listener) g_listener->Answered(box, IDCANCEL);
+        if (Service().messageBoxListener) Service().messageBoxListener->Answered(box, IDCANCEL);
         return 0;
     }
     // A message box from here on, before it is shown: the host classes it as a popup.
@@ -262,7 +260,7 @@ int MessageBox(HWND owner, const char* textIn, const char* captionIn, UINT type)
     RunModalLoop(done, cancel, "message box \"" + text + "\"");
     done();
     if (result == 0) result = EscapeResult(type) ? EscapeResult(type) : IDNO;
-    if (g_listener) g_listener->Answered(box, result);
+    if (Service().messageBoxListener) Service().messageBoxListener->Answered(box, result);
     if (disabledOwner && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
     DestroyWindow(box);
     DeleteObject(font);

@@ -1,17 +1,11 @@
 // The observer slot and the facts the window layer gives an observer.
 #include "platform/window/observer.h"
 
-#include "platform/window/internal.h"
+#include "platform/window/context.h"
 
 namespace win {
-namespace {
-
-WindowObserver* g_observer = nullptr;
-
-}  // namespace
-
-void SetWindowObserver(WindowObserver* observer) { g_observer = observer; }
-WindowObserver* GetWindowObserver() { return g_observer; }
+void SetWindowObserver(WindowObserver* observer) { Service().observer = observer; }
+WindowObserver* GetWindowObserver() { return Service().observer; }
 
 std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> r;

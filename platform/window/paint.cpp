@@ -3,21 +3,10 @@
 #include <algorithm>
 
 #include "platform/draw/surface_dc.h"
-#include "platform/window/internal.h"
+#include "platform/window/context.h"
 
 namespace win {
 namespace {
-
-struct PaintState {
-    bool pending = false;
-    std::vector<HDC> surfaceDCs;  // outstanding GetDC/BeginPaint contexts
-    std::vector<HDC> memoryDCs;   // GetDC(nullptr)
-};
-
-PaintState& Painting() {
-    static PaintState state;
-    return state;
-}
 
 RECT BackingBounds(const Window* top) { return RECT{0, 0, top->top->width, top->top->height}; }
 

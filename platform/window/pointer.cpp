@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/draw/gdi.h"
-#include "platform/window/input_state.h"
+#include "platform/window/context.h"
 
 namespace win {
 namespace {
@@ -115,11 +115,6 @@ void QueueNonClient(Window* top, const host::Event& ev, int hit) {
 }
 
 }  // namespace
-
-PointerState& Pointer() {
-    static PointerState state;
-    return state;
-}
 
 WPARAM MouseKeyFlags() {
     WPARAM f = 0;

@@ -6,17 +6,10 @@
 
 #include "platform/draw/dc_scope.h"
 #include "platform/draw/gdi.h"
-#include "platform/window/menu_items.h"
+#include "platform/window/context.h"
 #include "platform/window/observer.h"
 
 namespace win {
-namespace {
-
-constexpr int kBorder = 3;
-constexpr int kItemHeight = 17;
-constexpr int kSeparatorHeight = 9;
-constexpr int kTextLeft = 20;
-constexpr int kTextRight = 18;
 
 // The open menu and where the pointer and keys have taken it.
 struct Popup {
@@ -31,9 +24,18 @@ struct Popup {
     std::vector<RECT> rects;
 };
 
-Popup* g_openMenu = nullptr;  // at most one menu is open at a time
+namespace {
 
-Popup* PopupOf(HWND h) { return g_openMenu && g_openMenu->hwnd == h ? g_openMenu : nullptr; }
+constexpr int kBorder = 3;
+constexpr int kItemHeight = 17;
+constexpr int kSeparatorHeight = 9;
+constexpr int kTextLeft = 20;
+constexpr int kTextRight = 18;
+
+Popup* PopupOf(HWND h) {
+    Popup* open = Service().openMenu;
+    return open && open->hwnd == h ? open : nullptr;
+}
 
 // An item's text is its label, then after a tab its accelerator.
 struct ItemText {
@@ -266,7 +268,8 @@ SIZE Layout(Popup* p) {
 }  // namespace
 
 HWND ActiveMenuWindow() {
-    return g_openMenu && !g_openMenu->done && IsWindow(g_openMenu->hwnd) ? g_openMenu->hwnd : nullptr;
+    const Popup* open = Service().openMenu;
+    return open && !open->done && IsWindow(open->hwnd) ? open->hwnd : nullptr;
 }
 
 void RegisterMenuClass() {
@@ -275,11 +278,6 @@ void RegisterMenuClass() {
     wc.lpfnWndProc = PopupMenuProc;
     wc.lpszClassName = WC_POPUPMENU;
     RegisterClass(&wc);
-}
-
-void ResetMenus() {
-    g_openMenu = nullptr;
-    ClearMenuObjects();
 }
 
 void OpenSystemMenu(HWND top, int x, int y) {
@@ -341,7 +339,7 @@ using namespace win;
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     Menu* m = MenuOf(menu);
-    if (!m || m->items.empty() || g_openMenu) return 0;
+    if (!m || m->items.empty() || Service().openMenu) return 0;
     CancelModeForModal();
     Popup popup;
     popup.menu = menu;
@@ -352,7 +350,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     SystemParametersInfoWorkArea(&work);
     if (x + size.cx > work.right) x = std::max<int>(work.left, work.right - size.cx);
     if (y + size.cy > work.bottom) y = std::max<int>(work.top, y - size.cy);
-    g_openMenu = &popup;
+    Service().openMenu = &popup;
     popup.hwnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_POPUPMENU, "", WS_POPUP, x, y, size.cx,
                                 size.cy, owner, nullptr, nullptr, nullptr);
     if (Window* w = Get(popup.hwnd)) w->kind = WindowKind::Menu;
@@ -369,7 +367,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         DestroyWindow(popup.hwnd);
         Deliver(owner, WM_EXITMENULOOP, 0, 0);
     }
-    g_openMenu = nullptr;
+    Service().openMenu = nullptr;
     if (popup.font) DeleteObject(popup.font);
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(popup.result);
     if (popup.result && IsWindow(owner)) PostMessage(owner, WM_COMMAND, popup.result, 0);

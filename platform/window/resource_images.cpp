@@ -1,9 +1,7 @@
 // Bitmap and icon resources as drawing objects: the resources layer decodes
 // them, the drawing layer holds their pixels.
-#include <map>
-
 #include "platform/resources/resources.h"
-#include "platform/window/user.h"
+#include "platform/window/context.h"
 
 namespace {
 
@@ -30,12 +28,11 @@ HICON LoadIconResource(unsigned id) {
 }
 
 HICON LoadIcon(HINSTANCE, unsigned id) {
-    // Shared icons, as the classic LoadIcon: loaded once and never
-    // destroyed, so they stay reachable to the end.
-    static auto* cache = new std::map<unsigned, HICON>;
-    auto it = cache->find(id & 0xFFFF);
-    if (it != cache->end()) return it->second;
+    // Shared icons, as the classic LoadIcon: loaded once and never destroyed.
+    std::map<unsigned, HICON>& shared = *win::Service().sharedIcons;
+    auto it = shared.find(id & 0xFFFF);
+    if (it != shared.end()) return it->second;
     HICON icon = LoadIconResource(id);
-    if (icon) (*cache)[id & 0xFFFF] = icon;
+    if (icon) shared[id & 0xFFFF] = icon;
     return icon;
 }

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/window/observer.h"
-#include "platform/window/window_tree.h"
+#include "platform/window/context.h"
 
 namespace win {
 namespace {
@@ -15,11 +15,6 @@ std::string Upper(const char* s) {
 }
 
 }  // namespace
-
-WindowTree& Tree() {
-    static WindowTree tree;
-    return tree;
-}
 
 Window* Get(HWND h) { return Tree().windows.Find(FromHandle(h)); }
 
@@ -75,6 +70,18 @@ void CollectGarbage() {
 }
 
 void SetMessageHook(MessageHook hook) { Tree().hook = hook; }
+
+ControlData* GetControlData(HWND hwnd) {
+    Window* w = Get(hwnd);
+    return w ? w->control.get() : nullptr;
+}
+
+ControlData* SetControlData(HWND hwnd, std::unique_ptr<ControlData> data) {
+    Window* w = Get(hwnd);
+    if (!w) return nullptr;
+    w->control = std::move(data);
+    return w->control.get();
+}
 
 }  // namespace win
 

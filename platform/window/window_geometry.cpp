@@ -276,6 +276,19 @@ void KeepOnScreen() {
     }
 }
 
+void SetIconic(Window* w, bool iconic) {
+    const DWORD style = iconic ? (w->style | WS_MINIMIZE) : (w->style & ~WS_MINIMIZE);
+    if (style == w->style) return;
+    w->style = style;
+    const HWND h = w->handle;
+    if (!iconic) {
+        // What it painted as an icon goes: it shows whole again.
+        InvalidateNonClient(w);
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    if (WindowObserver* o = GetWindowObserver()) o->StateChanged(h);
+}
+
 }  // namespace win
 
 using namespace win;

@@ -2,7 +2,7 @@
 // the creation messages, and the destruction of a window with what it owns.
 #include "platform/draw/gdi.h"
 #include "platform/window/observer.h"
-#include "platform/window/window_tree.h"
+#include "platform/window/context.h"
 
 namespace win {
 namespace {

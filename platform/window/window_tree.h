@@ -18,8 +18,6 @@ struct WindowTree {
     HWND mainWindow = nullptr;
 };
 
-WindowTree& Tree();
-
 inline HWND ToHandle(std::uintptr_t v) { return reinterpret_cast<HWND>(v); }
 inline std::uintptr_t FromHandle(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
 

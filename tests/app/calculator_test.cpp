@@ -288,9 +288,9 @@ TEST_F(CalculatorTest, EveryButtonWorksWithTheMouseAndWithSpace) {
     }
 }
 
-// Minimised, the dialog paints its icon centred in the client area; the
-// platform keeps no client area for minimised windows, so the state is set
-// directly here.
+// Minimised, the dialog paints its icon centred in the client area. The
+// window manager (the in-memory host) minimises it; the platform keeps the
+// client area, so the controls a minimised window does not show are hidden here.
 TEST_F(CalculatorTest, MinimisedItPaintsItsIconCentred) {
     const auto icon = res::LoadIconImage(IDR_MAINFRAME, 32);
     ASSERT_TRUE(icon.has_value());
@@ -300,8 +300,9 @@ TEST_F(CalculatorTest, MinimisedItPaintsItsIconCentred) {
         // A minimised window shows none of its controls.
         for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             ShowWindow(child, SW_HIDE);
-        const INT_PTR style = GetWindowLongPtr(dlg, GWL_STYLE);
-        SetWindowLongPtr(dlg, GWL_STYLE, style | WS_MINIMIZE);
+        ShowWindow(dlg, SW_MINIMIZE);
+        test::PumpUntilIdle();
+        EXPECT_TRUE(IsIconic(dlg));
         RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         const test::Pixmap pixels = test::ClientPixels(dlg);
         const int x0 = (487 - 32 + 1) / 2, y0 = (424 - 32 + 1) / 2;
@@ -310,7 +311,8 @@ TEST_F(CalculatorTest, MinimisedItPaintsItsIconCentred) {
             for (int x = 0; x < 32; ++x)
                 same += pixels.At(x0 + x, y0 + y) == icon->pixels[static_cast<std::size_t>(y) * 32 + x];
         EXPECT_EQ(same, 32 * 32);
-        SetWindowLongPtr(dlg, GWL_STYLE, style);
+        test::RestoredByWindowManager(dlg);
+        EXPECT_FALSE(IsIconic(dlg));
         test::KeyPress(VK_ESCAPE);
     });
 }

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <string>
 
-#include "platform/window/controls/button_view.h"
 #include "platform/window/controls/control_drawing.h"
 #include "platform/window/controls/parent_notice.h"
 
@@ -194,6 +193,8 @@ void SetStyle(HWND hwnd, DWORD type, bool redraw) {
     if (redraw) RepaintNow(hwnd, true);
 }
 
+}  // namespace
+
 LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp) {
     const Kind kind = KindOf(hwnd);
     switch (msg) {
@@ -236,20 +237,6 @@ LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KILLFOCUS:
             OnKillFocus(hwnd, s);
             return 0;
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_SETTEXT: {
-            const LRESULT r = DefWindowProc(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return r;
-        }
-        case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s.font);
         case BM_CLICK:
             if (IsWindowEnabled(hwnd)) Click(hwnd);
             return 0;
@@ -270,24 +257,8 @@ LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp) {
         default:
             break;
     }
-    return DefWindowProc(hwnd, msg, wp, lp);
+    return DefControlProc(hwnd, s.font, msg, wp, lp);
 }
 
-}  // namespace
 }  // namespace button
-
-LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    using namespace button;
-    switch (msg) {
-        case WM_NCCREATE:
-            States().Create(hwnd);
-            return DefWindowProc(hwnd, msg, wp, lp);
-        case WM_NCDESTROY:
-            States().Erase(hwnd);
-            return DefWindowProc(hwnd, msg, wp, lp);
-        default:
-            return OnMessage(hwnd, States().Get(hwnd), msg, wp, lp);
-    }
-}
-
 }  // namespace stdctl

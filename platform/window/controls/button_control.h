@@ -2,10 +2,16 @@
 // boxes and owner-drawn buttons, with the classic press tracking.
 #pragma once
 
-#include "platform/window/user.h"
+#include "platform/window/controls/button_view.h"
+#include "platform/window/controls/control_proc.h"
 
 namespace stdctl {
 
-LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+namespace button {
+// Every message to a BUTTON window, with the window's state.
+LRESULT OnMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wp, LPARAM lp);
+}  // namespace button
+
+inline constexpr WNDPROC ButtonWndProc = ControlProc<button::ButtonState, button::OnMessage>;
 
 }  // namespace stdctl

@@ -213,11 +213,6 @@ void PaintOwnerDraw(HWND hwnd, HDC hdc, const RECT& rc, const ButtonState& s) {
 
 }  // namespace
 
-WindowState<ButtonState>& States() {
-    static WindowState<ButtonState> states;
-    return states;
-}
-
 DWORD Type(HWND hwnd) { return Style(hwnd) & BS_TYPEMASK; }
 
 Kind KindOf(HWND hwnd) { return KindOf(Type(hwnd)); }

@@ -21,7 +21,7 @@ struct ButtonState {
     bool doublePress = false;  // the press in progress is a double click's second
 };
 
-WindowState<ButtonState>& States();
+inline WindowState<ButtonState> States() { return {}; }
 
 // The button style's type bits (BS_TYPEMASK).
 DWORD Type(HWND hwnd);

@@ -39,21 +39,21 @@ HFONT ControlFont(HFONT font);
 // the client rectangle; dc() is null when there is nothing to paint.
 class PaintScope {
 public:
-    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), hdc_(BeginPaint(hwnd, &ps_)) { GetClientRect(hwnd, &client_); }
+    explicit PaintScope(HWND hwnd) : m_hwnd(hwnd), m_hdc(BeginPaint(hwnd, &m_ps)) { GetClientRect(hwnd, &m_client); }
     ~PaintScope() {
-        if (hdc_) EndPaint(hwnd_, &ps_);
+        if (m_hdc) EndPaint(m_hwnd, &m_ps);
     }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
 
-    HDC dc() const { return hdc_; }
-    const RECT& client() const { return client_; }
+    HDC dc() const { return m_hdc; }
+    const RECT& client() const { return m_client; }
 
 private:
-    HWND hwnd_;
-    PAINTSTRUCT ps_{};
-    HDC hdc_;
-    RECT client_{};
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps{};
+    HDC m_hdc;
+    RECT m_client{};
 };
 
 // Selects a control's font (ControlFont) for the lifetime of the scope.

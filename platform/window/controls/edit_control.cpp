@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/types/utf8.h"
-#include "platform/window/controls/edit_view.h"
 #include "platform/window/controls/parent_notice.h"
 
 namespace stdctl {
@@ -318,8 +317,17 @@ void SetReadOnly(HWND hwnd, bool readOnly) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+}  // namespace
+
 LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+        case WM_NCCREATE:
+            if (const char* text = CreationText(lp)) s.text.SetText(text);
+            break;
+        case WM_NCDESTROY:
+            StopDragTimer(hwnd, s);
+            StopBlinking(hwnd, s);
+            break;
         case WM_CREATE:
             MirrorText(hwnd, s);
             return 0;
@@ -329,12 +337,10 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETTEXT: return GetText(s, wp, lp);
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s.text.Text().size());
         case WM_SETFONT: SetFont(hwnd, s, wp, lp); return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
         case WM_SIZE:
             ScrollToCaret(hwnd, s);
             Redraw(hwnd, s);
             return 0;
-        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_SETFOCUS: OnSetFocus(hwnd, s); return 0;
         case WM_KILLFOCUS: OnKillFocus(hwnd, s); return 0;
         case WM_KEYDOWN:
@@ -375,31 +381,8 @@ LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
         case EM_SETREADONLY: SetReadOnly(hwnd, wp != 0); return TRUE;
         default: break;
     }
-    return DefWindowProc(hwnd, msg, wp, lp);
+    return DefControlProc(hwnd, s.font, msg, wp, lp);
 }
 
-}  // namespace
 }  // namespace edit
-
-LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    using namespace edit;
-    switch (msg) {
-        case WM_NCCREATE: {
-            EditState& s = States().Create(hwnd);
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
-            if (cs && cs->lpszName) s.text.SetText(cs->lpszName);
-            return DefWindowProc(hwnd, msg, wp, lp);
-        }
-        case WM_NCDESTROY:
-            if (EditState* s = States().Find(hwnd)) {
-                StopDragTimer(hwnd, *s);
-                StopBlinking(hwnd, *s);
-            }
-            States().Erase(hwnd);
-            return DefWindowProc(hwnd, msg, wp, lp);
-        default:
-            return OnMessage(hwnd, States().Get(hwnd), msg, wp, lp);
-    }
-}
-
 }  // namespace stdctl

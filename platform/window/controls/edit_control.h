@@ -4,10 +4,16 @@
 // WM_GETTEXTLENGTH counts bytes.
 #pragma once
 
-#include "platform/window/user.h"
+#include "platform/window/controls/control_proc.h"
+#include "platform/window/controls/edit_view.h"
 
 namespace stdctl {
 
-LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+namespace edit {
+// Every message to an EDIT window, with the window's state.
+LRESULT OnMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wp, LPARAM lp);
+}  // namespace edit
+
+inline constexpr WNDPROC EditWndProc = ControlProc<edit::EditState, edit::OnMessage>;
 
 }  // namespace stdctl

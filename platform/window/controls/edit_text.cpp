@@ -34,66 +34,66 @@ std::string EditText::Clean(std::string_view in, std::size_t maxBytes) {
 }
 
 std::size_t EditText::IndexOfByte(std::size_t offset) const {
-    const auto it = std::upper_bound(offsets_.begin(), offsets_.end(), offset);
-    return static_cast<std::size_t>(it - offsets_.begin()) - 1;
+    const auto it = std::upper_bound(m_offsets.begin(), m_offsets.end(), offset);
+    return static_cast<std::size_t>(it - m_offsets.begin()) - 1;
 }
 
 std::string EditText::SelectedText() const {
-    const std::size_t a = offsets_[SelStart()], b = offsets_[SelEnd()];
-    return text_.substr(a, b - a);
+    const std::size_t a = m_offsets[SelStart()], b = m_offsets[SelEnd()];
+    return m_text.substr(a, b - a);
 }
 
 void EditText::SetLimit(std::size_t bytes) {
-    limit_ = (bytes == 0 || bytes > kMaxBytes) ? kMaxBytes : bytes;
+    m_limit = (bytes == 0 || bytes > kMaxBytes) ? kMaxBytes : bytes;
 }
 
 void EditText::SetText(std::string_view text) {
-    text_ = Clean(text, kMaxBytes);
-    text_.resize(CodePointFloor(text_, kMaxBytes));
+    m_text = Clean(text, kMaxBytes);
+    m_text.resize(CodePointFloor(m_text, kMaxBytes));
     Reindex();
-    anchor_ = caret_ = 0;
+    m_anchor = m_caret = 0;
     EmptyUndo();
 }
 
 void EditText::Select(std::size_t anchor, std::size_t caret) {
-    anchor_ = std::min(anchor, Length());
-    caret_ = std::min(caret, Length());
-    typingRun_ = false;
+    m_anchor = std::min(anchor, Length());
+    m_caret = std::min(caret, Length());
+    m_typingRun = false;
 }
 
 void EditText::MoveTo(std::size_t index, bool extend) {
-    caret_ = std::min(index, Length());
-    if (!extend) anchor_ = caret_;
-    typingRun_ = false;
+    m_caret = std::min(index, Length());
+    if (!extend) m_anchor = m_caret;
+    m_typingRun = false;
 }
 
 bool EditText::ReplaceSelection(std::string_view text, Change change) {
     const std::size_t start = SelStart();
-    const std::size_t a = offsets_[start], b = offsets_[SelEnd()];
-    const std::size_t kept = text_.size() - (b - a);
-    const std::size_t room = kept < limit_ ? limit_ - kept : 0;
+    const std::size_t a = m_offsets[start], b = m_offsets[SelEnd()];
+    const std::size_t kept = m_text.size() - (b - a);
+    const std::size_t room = kept < m_limit ? m_limit - kept : 0;
     std::string insert = Clean(text, room);
     insert.resize(CodePointFloor(insert, room));
     if (a == b && insert.empty()) return false;
-    Record(a, text_.substr(a, b - a), insert.size(), change);
-    text_.replace(a, b - a, insert);
+    Record(a, m_text.substr(a, b - a), insert.size(), change);
+    m_text.replace(a, b - a, insert);
     Reindex();
-    caret_ = anchor_ = IndexOfByte(a + insert.size());
+    m_caret = m_anchor = IndexOfByte(a + insert.size());
     return true;
 }
 
 bool EditText::DeleteBackward() {
     if (!HasSelection()) {
-        if (caret_ == 0) return false;
-        anchor_ = caret_ - 1;
+        if (m_caret == 0) return false;
+        m_anchor = m_caret - 1;
     }
     return ReplaceSelection({}, Change::Typing);
 }
 
 bool EditText::DeleteForward() {
     if (!HasSelection()) {
-        if (caret_ == Length()) return false;
-        anchor_ = caret_ + 1;
+        if (m_caret == Length()) return false;
+        m_anchor = m_caret + 1;
     }
     return ReplaceSelection({}, Change::Typing);
 }
@@ -102,9 +102,9 @@ bool EditText::DeleteForward() {
 // more text at its end, Backspace over its own text and then past its
 // start, Delete at its end. Anything else starts a new record.
 void EditText::Record(std::size_t at, std::string removed, std::size_t inserted, Change change) {
-    UndoRecord& u = undo_;
+    UndoRecord& u = m_undo;
     const std::size_t end = u.at + u.inserted;
-    if (change == Change::Typing && typingRun_) {
+    if (change == Change::Typing && m_typingRun) {
         if (removed.empty() && at == end) {
             u.inserted += inserted;
             return;
@@ -124,33 +124,33 @@ void EditText::Record(std::size_t at, std::string removed, std::size_t inserted,
         }
     }
     u = UndoRecord{at, inserted, std::move(removed)};
-    typingRun_ = change == Change::Typing;
+    m_typingRun = change == Change::Typing;
 }
 
-bool EditText::CanUndo() const { return undo_.inserted > 0 || !undo_.removed.empty(); }
+bool EditText::CanUndo() const { return m_undo.inserted > 0 || !m_undo.removed.empty(); }
 
 bool EditText::Undo() {
     if (!CanUndo()) return false;
-    UndoRecord& u = undo_;
-    std::string taken = text_.substr(u.at, u.inserted);
-    text_.replace(u.at, u.inserted, u.removed);
+    UndoRecord& u = m_undo;
+    std::string taken = m_text.substr(u.at, u.inserted);
+    m_text.replace(u.at, u.inserted, u.removed);
     Reindex();
-    anchor_ = IndexOfByte(u.at);
-    caret_ = IndexOfByte(u.at + u.removed.size());
+    m_anchor = IndexOfByte(u.at);
+    m_caret = IndexOfByte(u.at + u.removed.size());
     u.inserted = u.removed.size();
     u.removed = std::move(taken);
-    typingRun_ = false;
+    m_typingRun = false;
     return true;
 }
 
 void EditText::EmptyUndo() {
-    undo_ = UndoRecord{};
-    typingRun_ = false;
+    m_undo = UndoRecord{};
+    m_typingRun = false;
 }
 
 EditText::CharClass EditText::ClassAt(std::size_t index) const {
     char32_t cp = 0;
-    utf8::Decode(text_, offsets_[index], &cp);
+    utf8::Decode(m_text, m_offsets[index], &cp);
     if (cp == U' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A))
         return CharClass::Space;
     if (cp >= 0x80 || cp == U'_' || (cp >= U'0' && cp <= U'9') || (cp >= U'a' && cp <= U'z') ||
@@ -190,15 +190,15 @@ std::pair<std::size_t, std::size_t> EditText::WordAt(std::size_t index) const {
 }
 
 void EditText::Reindex() {
-    offsets_.clear();
-    for (std::size_t i = 0; i < text_.size();) {
-        offsets_.push_back(static_cast<std::uint32_t>(i));
+    m_offsets.clear();
+    for (std::size_t i = 0; i < m_text.size();) {
+        m_offsets.push_back(static_cast<std::uint32_t>(i));
         char32_t cp = 0;
-        i += utf8::Decode(text_, i, &cp);
+        i += utf8::Decode(m_text, i, &cp);
     }
-    offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
-    anchor_ = std::min(anchor_, Length());
-    caret_ = std::min(caret_, Length());
+    m_offsets.push_back(static_cast<std::uint32_t>(m_text.size()));
+    m_anchor = std::min(m_anchor, Length());
+    m_caret = std::min(m_caret, Length());
 }
 
 }  // namespace stdctl

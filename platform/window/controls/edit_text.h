@@ -25,20 +25,20 @@ public:
     // the part that can be kept; the caller cuts the last code point off.
     static std::string Clean(std::string_view in, std::size_t maxBytes = kMaxBytes);
 
-    const std::string& Text() const { return text_; }
-    std::size_t Length() const { return offsets_.size() - 1; }
-    std::size_t ByteOffset(std::size_t index) const { return offsets_[index]; }
+    const std::string& Text() const { return m_text; }
+    std::size_t Length() const { return m_offsets.size() - 1; }
+    std::size_t ByteOffset(std::size_t index) const { return m_offsets[index]; }
     // Index of the code point that contains byte `offset` (rounded down).
     std::size_t IndexOfByte(std::size_t offset) const;
 
-    std::size_t Caret() const { return caret_; }
-    std::size_t Anchor() const { return anchor_; }
-    std::size_t SelStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
-    std::size_t SelEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
-    bool HasSelection() const { return caret_ != anchor_; }
+    std::size_t Caret() const { return m_caret; }
+    std::size_t Anchor() const { return m_anchor; }
+    std::size_t SelStart() const { return m_caret < m_anchor ? m_caret : m_anchor; }
+    std::size_t SelEnd() const { return m_caret < m_anchor ? m_anchor : m_caret; }
+    bool HasSelection() const { return m_caret != m_anchor; }
     std::string SelectedText() const;
 
-    std::size_t Limit() const { return limit_; }
+    std::size_t Limit() const { return m_limit; }
     // 0 or anything above the ceiling means the ceiling.
     void SetLimit(std::size_t bytes);
 
@@ -92,13 +92,13 @@ private:
     void Reindex();
     void Record(std::size_t at, std::string removed, std::size_t inserted, Change change);
 
-    std::string text_;
-    std::vector<std::uint32_t> offsets_{0};  // byte offset of every index, plus the end
-    std::size_t anchor_ = 0;
-    std::size_t caret_ = 0;
-    std::size_t limit_ = kMaxBytes;
-    UndoRecord undo_;
-    bool typingRun_ = false;  // the next key may extend the undo record
+    std::string m_text;
+    std::vector<std::uint32_t> m_offsets{0};  // byte offset of every index, plus the end
+    std::size_t m_anchor = 0;
+    std::size_t m_caret = 0;
+    std::size_t m_limit = kMaxBytes;
+    UndoRecord m_undo;
+    bool m_typingRun = false;  // the next key may extend the undo record
 };
 
 }  // namespace stdctl

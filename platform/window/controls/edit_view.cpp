@@ -92,11 +92,6 @@ void DrawLine(HWND hwnd, HDC hdc, const EditState& s) {
 
 }  // namespace
 
-WindowState<EditState>& States() {
-    static WindowState<EditState> states;
-    return states;
-}
-
 bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
 
 // --- Layout ------------------------------------------------------------------

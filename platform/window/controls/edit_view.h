@@ -32,7 +32,7 @@ struct EditState {
     int lineHeight = 0;
 };
 
-WindowState<EditState>& States();
+inline WindowState<EditState> States() { return {}; }
 
 bool ReadOnly(HWND hwnd);
 

@@ -1,6 +1,7 @@
 // The built-in control classes STATIC, BUTTON and EDIT. The windowing
 // service calls RegisterStandardControls() once at start-up (and again after
-// its class table is reset); the controls use nothing but user.h and gdi.h.
+// its class table is reset); the controls use nothing but user.h, gdi.h and the
+// slot each window keeps for a control's state (control_data.h).
 //
 // Agreements with the windowing service:
 // - STATIC answers WM_NCHITTEST with -1 (HTTRANSPARENT) unless it has

@@ -3,23 +3,11 @@
 #include <string>
 
 #include "platform/window/controls/control_drawing.h"
-#include "platform/window/controls/window_state.h"
 
-namespace stdctl {
-
+namespace stdctl::static_control {
 namespace {
 
-struct StaticState {
-    HFONT font = nullptr;
-    HBITMAP bitmap = nullptr;
-    HICON icon = nullptr;
-    bool ownsBitmap = false;  // loaded by the control itself from "#<number>"
-};
-
-WindowState<StaticState>& States() {
-    static WindowState<StaticState> states;
-    return states;
-}
+WindowState<StaticState> States() { return {}; }
 
 DWORD Type(HWND hwnd) { return Style(hwnd) & SS_TYPEMASK; }
 
@@ -178,20 +166,14 @@ void Paint(HWND hwnd) {
 
 }  // namespace
 
-LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT OnMessage(HWND hwnd, StaticState& s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCCREATE:
-            States().Create(hwnd);
-            return DefWindowProc(hwnd, msg, wp, lp);
-        case WM_CREATE: {
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
-            LoadImageFromName(hwnd, States().Get(hwnd), cs ? cs->lpszName : nullptr);
+        case WM_CREATE:
+            LoadImageFromName(hwnd, s, CreationText(lp));
             return 0;
-        }
         case WM_NCDESTROY:
-            if (StaticState* s = States().Find(hwnd)) ReleaseOwnedBitmap(*s);
-            States().Erase(hwnd);
-            return DefWindowProc(hwnd, msg, wp, lp);
+            ReleaseOwnedBitmap(s);
+            break;
         case WM_NCHITTEST:
             // Labels and frames let the pointer through to what lies beneath.
             if (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) break;
@@ -199,39 +181,25 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
             Paint(hwnd);
             return 0;
-        case WM_SETTEXT: {
-            const LRESULT r = DefWindowProc(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return r;
-        }
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_SETFONT:
-            States().Get(hwnd).font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(States().Get(hwnd).font);
         case WM_GETDLGCODE:
             return DLGC_STATIC;
         case STM_SETIMAGE:
             if (wp == IMAGE_BITMAP)
-                return SetBitmap(hwnd, States().Get(hwnd), reinterpret_cast<HBITMAP>(lp), false);
-            if (wp == IMAGE_ICON) return SetIcon(hwnd, States().Get(hwnd), reinterpret_cast<HICON>(lp));
+                return SetBitmap(hwnd, s, reinterpret_cast<HBITMAP>(lp), false);
+            if (wp == IMAGE_ICON) return SetIcon(hwnd, s, reinterpret_cast<HICON>(lp));
             return 0;
         case STM_GETIMAGE:
-            if (wp == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(States().Get(hwnd).bitmap);
-            if (wp == IMAGE_ICON) return reinterpret_cast<LRESULT>(States().Get(hwnd).icon);
+            if (wp == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(s.bitmap);
+            if (wp == IMAGE_ICON) return reinterpret_cast<LRESULT>(s.icon);
             return 0;
         case STM_SETICON:
-            return SetIcon(hwnd, States().Get(hwnd), reinterpret_cast<HICON>(wp));
+            return SetIcon(hwnd, s, reinterpret_cast<HICON>(wp));
         case STM_GETICON:
-            return reinterpret_cast<LRESULT>(States().Get(hwnd).icon);
+            return reinterpret_cast<LRESULT>(s.icon);
         default:
             break;
     }
-    return DefWindowProc(hwnd, msg, wp, lp);
+    return DefControlProc(hwnd, s.font, msg, wp, lp);
 }
 
-}  // namespace stdctl
+}  // namespace stdctl::static_control

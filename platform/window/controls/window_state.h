@@ -1,11 +1,12 @@
-// Per-window state of a built-in control class. The windowing service has no
-// extra window bytes, so each control class keeps its state here, keyed by
-// handle: made fresh at WM_NCCREATE, dropped at WM_NCDESTROY.
+// Per-window state of a built-in control class, kept in the slot each window
+// has for it (control_data.h): made at WM_NCCREATE, freed at WM_NCDESTROY
+// or with the window. A WindowState is a typed view of those slots and holds
+// nothing itself.
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 
+#include "platform/window/control_data.h"
 #include "platform/window/user.h"
 
 namespace stdctl {
@@ -13,24 +14,30 @@ namespace stdctl {
 template <class State>
 class WindowState {
 public:
-    State& Create(HWND hwnd) { return *(map_[hwnd] = std::make_unique<State>()); }
+    // Null when the window is gone.
+    State* Create(HWND hwnd) { return Unwrap(win::SetControlData(hwnd, std::make_unique<Slot>())); }
     // The state of `hwnd`, made on first use for windows whose creation
-    // message did not come through this procedure.
-    State& Get(HWND hwnd) {
-        auto& p = map_[hwnd];
-        if (!p) p = std::make_unique<State>();
-        return *p;
+    // message did not come through this procedure; null when the window is gone.
+    State* Get(HWND hwnd) {
+        if (State* s = Find(hwnd)) return s;
+        return Create(hwnd);
     }
     // Null once the window is gone: handlers re-fetch after anything that
     // may destroy the window (a notification to the parent).
-    State* Find(HWND hwnd) {
-        const auto it = map_.find(hwnd);
-        return it == map_.end() ? nullptr : it->second.get();
+    State* Find(HWND hwnd) { return Unwrap(win::GetControlData(hwnd)); }
+    void Erase(HWND hwnd) {
+        if (Find(hwnd)) win::SetControlData(hwnd, nullptr);
     }
-    void Erase(HWND hwnd) { map_.erase(hwnd); }
 
 private:
-    std::unordered_map<HWND, std::unique_ptr<State>> map_;
+    static constexpr char kKind = 0;  // its address names this class's slots
+    struct Slot final : win::ControlData {
+        Slot() : win::ControlData(&kKind) {}
+        State state;
+    };
+    static State* Unwrap(win::ControlData* data) {
+        return data && data->Kind() == &kKind ? &static_cast<Slot*>(data)->state : nullptr;
+    }
 };
 
 // A control's style bits, which its class reads on nearly every message.
