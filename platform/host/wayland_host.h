@@ -171,7 +171,7 @@ public:
     void OnKeymap(std::uint32_t format, int fd, std::uint32_t size);
     void OnKeyboardEnter(std::uint32_t serial, wl_surface* ws, wl_array* keys);
     void OnKeyboardLeave(wl_surface* ws);
-    void OnKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state);
+    void OnKey(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state);
     void OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
     void OnRepeatInfo(std::int32_t rate, std::int32_t delay);
 
@@ -204,7 +204,8 @@ private:
     void OnSignal();
     void QueueQuit();
     unsigned Mods() const;
-    void Key(std::uint32_t key, bool down, bool repeat);
+    void Key(std::uint32_t key, bool down, bool repeat, std::uint32_t time);
+    unsigned XModifierMask() const;
     // The screen position of a point on a surface.
     void ToScreen(Surface* s, wl_fixed_t sx, wl_fixed_t sy, Event* ev) const;
     bool Dragging(Surface* s, int x, int y) const;
@@ -251,6 +252,9 @@ private:
     std::uint32_t m_inputSerial = 0;  // the last press or key: what a popup grab and the clipboard need
     std::int32_t m_repeatRate = 25, m_repeatDelay = 600;
     std::uint32_t m_repeatKey = 0;
+    // The repeated key's time stamp, and when it came: repeats are stamped on from it.
+    std::uint32_t m_repeatTime = 0;
+    std::chrono::steady_clock::time_point m_repeatSince;
 
     // Clipboard.
     wl_data_offer* m_selection = nullptr;

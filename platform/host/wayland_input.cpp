@@ -43,8 +43,8 @@ const wl_keyboard_listener kKeyboard = {
         Of(d)->OnKeyboardEnter(serial, s, keys);
     },
     [](void* d, wl_keyboard*, std::uint32_t, wl_surface* s) { Of(d)->OnKeyboardLeave(s); },
-    [](void* d, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint32_t state) {
-        Of(d)->OnKey(serial, key, state);
+    [](void* d, wl_keyboard*, std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
+        Of(d)->OnKey(serial, time, key, state);
     },
     [](void* d, wl_keyboard*, std::uint32_t, std::uint32_t dep, std::uint32_t lat, std::uint32_t lock,
        std::uint32_t group) { Of(d)->OnModifiers(dep, lat, lock, group); },
@@ -264,7 +264,18 @@ void WaylandHost::OnKeyboardLeave(wl_surface* ws) {
     Queue(ev);
 }
 
-void WaylandHost::Key(std::uint32_t key, bool down, bool repeat) {
+// The modifiers as X numbers them (Shift 1, Lock 2, Control 4, Mod1..Mod5
+// 8..128): what screen readers match their key bindings against.
+unsigned WaylandHost::XModifierMask() const {
+    static const char* const kReal[] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, "Mod1",
+                                        "Mod2", "Mod3", "Mod4", "Mod5"};
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (xkb_state_mod_name_is_active(m_xkbState, kReal[i], XKB_STATE_MODS_EFFECTIVE) > 0) mask |= 1u << i;
+    return mask;
+}
+
+void WaylandHost::Key(std::uint32_t key, bool down, bool repeat, std::uint32_t time) {
     if (!m_xkbState) return;
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(m_xkbState, key + 8);
     Event ev;
@@ -273,27 +284,42 @@ void WaylandHost::Key(std::uint32_t key, bool down, bool repeat) {
     ev.vk = VirtualKeyOf(sym);
     ev.repeat = repeat;
     ev.mods = Mods();
-    if (ev.vk) Queue(ev);
-    if (!down) return;
+    // The key as the compositor gave it, for screen readers: an X key code
+    // (evdev's plus 8, as xkbcommon numbers them), the symbol, the
+    // modifiers before the key (the compositor reports the key's own
+    // change after it) and the time stamp.
+    ev.keycode = key + 8;
+    ev.keysym = sym;
+    ev.keyState = XModifierMask();
+    ev.keyTime = time;
     char text[64];
-    const int n = xkb_state_key_get_utf8(m_xkbState, key + 8, text, sizeof text);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) return;
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (first < 0x20 || first == 0x7F) return;  // control characters come from the keys
+    const int n = down ? xkb_state_key_get_utf8(m_xkbState, key + 8, text, sizeof text) : 0;
+    const unsigned char first = n > 0 ? static_cast<unsigned char>(text[0]) : 0;
+    // Control characters come from the keys: no text for them.
+    const bool types = n > 0 && static_cast<std::size_t>(n) < sizeof text && first >= 0x20 && first != 0x7F;
+    if (types) ev.text.assign(text, static_cast<std::size_t>(n));
+    // Keys the program has no virtual key for still go to screen readers.
+    Queue(ev);
+    if (!types) return;
     Event t;
     t.type = EventType::Text;
     t.surface = ev.surface;
     t.mods = ev.mods;
-    t.text.assign(text, static_cast<std::size_t>(n));
+    t.text = ev.text;
     Queue(t);
 }
 
-void WaylandHost::OnKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
+void WaylandHost::OnKey(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     if (down) m_inputSerial = serial;
-    Key(key, down, false);
-    if (down && m_keymap && xkb_keymap_key_repeats(m_keymap, key + 8)) StartRepeat(key);
-    else if (!down && key == m_repeatKey) StopRepeat();
+    Key(key, down, false, time);
+    if (down && m_keymap && xkb_keymap_key_repeats(m_keymap, key + 8)) {
+        m_repeatTime = time;
+        m_repeatSince = std::chrono::steady_clock::now();
+        StartRepeat(key);
+    } else if (!down && key == m_repeatKey) {
+        StopRepeat();
+    }
 }
 
 void WaylandHost::OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
@@ -329,7 +355,8 @@ void WaylandHost::OnRepeatTimer() {
     std::uint64_t expirations = 0;
     if (::read(m_repeatFd, &expirations, sizeof expirations) != sizeof expirations || !m_repeatKey) return;
     // A late wake-up repeats once: the layer would only fall further behind.
-    Key(m_repeatKey, true, true);
+    const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_repeatSince);
+    Key(m_repeatKey, true, true, m_repeatTime + static_cast<std::uint32_t>(held.count()));
 }
 
 }  // namespace host::wl

@@ -85,7 +85,8 @@ class Session:
         self.processes = []
         self.display = None
 
-    def start_x(self):
+    def start_desktop(self):
+        """An Xvfb with openbox, for Orca and the program alike."""
         server, self.display = start_x()
         self.processes.append(server)
         self.env["DISPLAY"] = self.display
@@ -106,11 +107,21 @@ class Session:
         self.processes.append(orca)
         return self.wait_speech(lambda s: says(s, "screen reader on"), 60)
 
+    def shown(self):
+        """Whether the program's window came up; it gets the focus."""
+        window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Quorvane V1.0.2$").split()
+        if window:
+            self.xdotool("windowfocus", "--sync", window[0])
+        return bool(window)
+
     def start(self, argv):
-        p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
+        p = subprocess.Popen(argv, env=self.program_env(), stdout=subprocess.DEVNULL,
                              stderr=open(os.path.join(self.root, "stderr.log"), "w"))
         self.processes.append(p)
         return p
+
+    def program_env(self):
+        return self.env
 
     def speech(self):
         with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -144,6 +155,10 @@ class Session:
     def keys(self, *names):
         """A chord pressed as a person does: down in order, a pause, up in reverse; then what was said."""
         since = len(self.speech())
+        self.press(names)
+        return self.settle(since)
+
+    def press(self, names):
         for n in names:
             self.xdotool("keydown", n)
             time.sleep(0.06)
@@ -151,7 +166,6 @@ class Session:
         for n in reversed(names):
             self.xdotool("keyup", n)
             time.sleep(0.04)
-        return self.settle(since)
 
     def type(self, text):
         return [self.keys(c) for c in text]
@@ -197,20 +211,19 @@ def tab_stops(f):
     ]
 
 
-def read(name, argv, f):
-    s = Session(name)
+def read(name, argv, f, session=Session):
+    s = session(name)
     try:
-        s.start_x()
+        s.start_desktop()
         if not s.start_orca():
             check(False, "%s: Orca started and speaks" % name)
             return
         since = len(s.speech())
         target = s.start(argv)
-        window = s.xdotool("search", "--sync", "--onlyvisible", "--name", "^Quorvane V1.0.2$").split()
-        check(bool(window), "%s: its window is shown" % name)
+        window = s.shown()
+        check(window, "%s: its window is shown" % name)
         if not window:
             return
-        s.xdotool("windowfocus", "--sync", window[0])
         opening = s.settle(since, limit=15)
         check(says(opening, "Quorvane V1.0.2"), "%s: the title is spoken when it opens: %r" % (name, opening))
         check(says(opening, "exit", "push button"), "%s: then the focused control: %r" % (name, opening))

@@ -16,15 +16,7 @@ command -v dbus-run-session >/dev/null || { echo "dbus-run-session is not instal
 work=$(mktemp -d /tmp/quorvane-kwin-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 700 "$work"
-# Debian gives kwin_wayland a file capability (to raise its own limits),
-# which a container without that capability refuses to run at all; a copy
-# without it runs the same.
-kwin=$(command -v kwin_wayland)
-if ! "$kwin" --version >/dev/null 2>&1; then
-  cp "$kwin" "$work/kwin_wayland"
-  kwin=$work/kwin_wayland
-  "$kwin" --version >/dev/null 2>&1 || { echo "kwin_wayland does not run here, not even without its capability"; exit 77; }
-fi
+kwin=$("$(dirname "$0")/kwin_binary.sh" "$work") || exit 77
 export HOME=$work XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY
 timeout -k 10 120 dbus-run-session -- "$python" "$(dirname "$0")/kwin_pointer.py" "$kwin" "$program" "$fake_input" \
