@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/a11y/window_access.h"
-#include "platform/window/controls/button_kind.h"
+#include "platform/window/stdctl/button_kind.h"
 #include "platform/window/mnemonic.h"
 
 namespace a11y {

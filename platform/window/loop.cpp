@@ -9,7 +9,7 @@
 #include "platform/window/context.h"
 #include "platform/window/observer.h"
 
-#include "platform/window/controls/standard_controls.h"
+#include "platform/window/stdctl/standard_controls.h"
 
 namespace win {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/testing/test_driver.h"
-#include "platform/window/controls/standard_controls.h"
+#include "platform/window/stdctl/standard_controls.h"
 #include "platform/window/user.h"
 
 namespace stdctl_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/types/utf8.h"
-#include "platform/window/controls/edit_text.h"
+#include "platform/window/stdctl/edit_text.h"
 
 using stdctl::EditText;
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/window/controls/edit_text.h"
-#include "platform/window/controls/window_state.h"
+#include "platform/window/stdctl/edit_text.h"
+#include "platform/window/stdctl/window_state.h"
 #include "platform/window/user.h"
 
 namespace stdctl::edit {

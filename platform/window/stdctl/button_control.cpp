@@ -1,13 +1,13 @@
 // The built-in BUTTON class's behaviour: pressing with the pointer or
 // Space, clicking, checking (and unchecking a radio group), and the
 // messages. How it looks is in button_view.cpp.
-#include "platform/window/controls/button_control.h"
+#include "platform/window/stdctl/button_control.h"
 
 #include <cctype>
 #include <string>
 
-#include "platform/window/controls/control_drawing.h"
-#include "platform/window/controls/parent_notice.h"
+#include "platform/window/stdctl/control_drawing.h"
+#include "platform/window/stdctl/parent_notice.h"
 
 namespace stdctl {
 namespace button {

@@ -1,4 +1,4 @@
-#include "platform/window/controls/control_proc.h"
+#include "platform/window/stdctl/control_proc.h"
 
 namespace stdctl {
 

@@ -1,9 +1,9 @@
-#include "platform/window/controls/button_view.h"
+#include "platform/window/stdctl/button_view.h"
 
 #include <string>
 
 #include "platform/draw/dc_scope.h"
-#include "platform/window/controls/control_drawing.h"
+#include "platform/window/stdctl/control_drawing.h"
 
 namespace stdctl::button {
 namespace {

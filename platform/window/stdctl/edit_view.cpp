@@ -1,9 +1,9 @@
-#include "platform/window/controls/edit_view.h"
+#include "platform/window/stdctl/edit_view.h"
 
 #include <algorithm>
 
 #include "platform/draw/dc_scope.h"
-#include "platform/window/controls/control_drawing.h"
+#include "platform/window/stdctl/control_drawing.h"
 
 namespace stdctl::edit {
 namespace {

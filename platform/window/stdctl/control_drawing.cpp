@@ -1,4 +1,4 @@
-#include "platform/window/controls/control_drawing.h"
+#include "platform/window/stdctl/control_drawing.h"
 
 namespace stdctl {
 

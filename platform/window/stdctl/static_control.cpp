@@ -1,8 +1,8 @@
-#include "platform/window/controls/static_control.h"
+#include "platform/window/stdctl/static_control.h"
 
 #include <string>
 
-#include "platform/window/controls/control_drawing.h"
+#include "platform/window/stdctl/control_drawing.h"
 
 namespace stdctl::static_control {
 namespace {

@@ -1,14 +1,14 @@
 // The single-line edit control's editing: keyboard, pointer, clipboard and
 // the messages that change its text, selection and look. What it shows is
 // in edit_view.cpp.
-#include "platform/window/controls/edit_control.h"
+#include "platform/window/stdctl/edit_control.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/types/utf8.h"
-#include "platform/window/controls/parent_notice.h"
+#include "platform/window/stdctl/parent_notice.h"
 
 namespace stdctl {
 namespace edit {

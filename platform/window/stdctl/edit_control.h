@@ -4,8 +4,8 @@
 // WM_GETTEXTLENGTH counts bytes.
 #pragma once
 
-#include "platform/window/controls/control_proc.h"
-#include "platform/window/controls/edit_view.h"
+#include "platform/window/stdctl/control_proc.h"
+#include "platform/window/stdctl/edit_view.h"
 
 namespace stdctl {
 

@@ -3,8 +3,8 @@
 // changes the state (pointer, keyboard, messages) is in button_control.cpp.
 #pragma once
 
-#include "platform/window/controls/button_kind.h"
-#include "platform/window/controls/window_state.h"
+#include "platform/window/stdctl/button_kind.h"
+#include "platform/window/stdctl/window_state.h"
 #include "platform/window/user.h"
 
 namespace stdctl::button {

@@ -1,4 +1,4 @@
-#include "platform/window/controls/edit_text.h"
+#include "platform/window/stdctl/edit_text.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // same way (text, enabling, font).
 #pragma once
 
-#include "platform/window/controls/window_state.h"
+#include "platform/window/stdctl/window_state.h"
 #include "platform/window/user.h"
 
 namespace stdctl {

@@ -1,7 +1,7 @@
 // The built-in STATIC class: text labels, pictures, frames and rectangles.
 #pragma once
 
-#include "platform/window/controls/control_proc.h"
+#include "platform/window/stdctl/control_proc.h"
 #include "platform/window/user.h"
 
 namespace stdctl {

@@ -2,8 +2,8 @@
 // boxes and owner-drawn buttons, with the classic press tracking.
 #pragma once
 
-#include "platform/window/controls/button_view.h"
-#include "platform/window/controls/control_proc.h"
+#include "platform/window/stdctl/button_view.h"
+#include "platform/window/stdctl/control_proc.h"
 
 namespace stdctl {
 

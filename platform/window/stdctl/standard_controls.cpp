@@ -1,8 +1,8 @@
-#include "platform/window/controls/standard_controls.h"
+#include "platform/window/stdctl/standard_controls.h"
 
-#include "platform/window/controls/button_control.h"
-#include "platform/window/controls/edit_control.h"
-#include "platform/window/controls/static_control.h"
+#include "platform/window/stdctl/button_control.h"
+#include "platform/window/stdctl/edit_control.h"
+#include "platform/window/stdctl/static_control.h"
 #include "platform/window/user.h"
 
 void RegisterStandardControls() {
