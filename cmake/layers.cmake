@@ -215,7 +215,7 @@ function(quorvane_check_layers)
              -DLAYERS=${layers_arg})
     # The same arguments, for the tests that plant includes and check the answer.
     file(WRITE ${stamps}/${id}.args "${args}")
-    file(GLOB_RECURSE files ${PROJECT_SOURCE_DIR}/${folder}/*.h
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
          ${PROJECT_SOURCE_DIR}/${folder}/*.hpp ${PROJECT_SOURCE_DIR}/${folder}/*.c
          ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
     add_custom_command(OUTPUT ${stamps}/${id}.checked

@@ -1,7 +1,7 @@
 // The built-in BUTTON class's behaviour: pressing with the pointer or
 // Space, clicking, checking (and unchecking a radio group), and the
 // messages. How it looks is in button_view.cpp.
-#include "platform/window/stdctl/button_control.h"
+#include "platform/window/stdctl/control_procs.h"
 
 #include <cctype>
 #include <string>

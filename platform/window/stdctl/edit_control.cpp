@@ -1,7 +1,7 @@
 // The single-line edit control's editing: keyboard, pointer, clipboard and
 // the messages that change its text, selection and look. What it shows is
 // in edit_view.cpp.
-#include "platform/window/stdctl/edit_control.h"
+#include "platform/window/stdctl/control_procs.h"
 
 #include <algorithm>
 #include <cstring>

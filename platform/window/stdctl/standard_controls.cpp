@@ -1,8 +1,6 @@
 #include "platform/window/stdctl/standard_controls.h"
 
-#include "platform/window/stdctl/button_control.h"
-#include "platform/window/stdctl/edit_control.h"
-#include "platform/window/stdctl/static_control.h"
+#include "platform/window/stdctl/control_procs.h"
 #include "platform/window/user.h"
 
 void RegisterStandardControls() {

@@ -1,4 +1,5 @@
-#include "platform/window/stdctl/static_control.h"
+// The built-in STATIC class: text labels, pictures, frames and rectangles.
+#include "platform/window/stdctl/control_procs.h"
 
 #include <string>
 
