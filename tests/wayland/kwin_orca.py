@@ -18,6 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
 import orca_reads  # noqa: E402
 from x_display import start_x  # noqa: E402
+from kwin_start import start_kwin  # noqa: E402
 
 kwin_binary, program, calc, fake_input = sys.argv[1:5]
 
@@ -29,22 +30,13 @@ EVDEV = {"Escape": 1, "Tab": 15, "Return": 28, "ctrl": 29, "a": 30, "b": 48, "c"
 class KwinSession(orca_reads.Session):
     def start_desktop(self):
         socket = "quorvane-orca-kwin"
-        log = open(os.path.join(self.root, "kwin.log"), "w")
         env = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", QT_FORCE_STDERR_LOGGING="1")
         env.pop("DISPLAY", None)
-        kwin = subprocess.Popen([kwin_binary, "--virtual", "--width", "1280", "--height", "800", "--socket", socket,
-                                 "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"],
-                                env=env, stdout=log, stderr=subprocess.STDOUT)
-        self.processes.append(kwin)
-        path = os.path.join(self.runtime, socket)
-        for _ in range(150):
-            if os.path.exists(path) or kwin.poll() is not None:
-                break
-            time.sleep(0.1)
-        if not os.path.exists(path):
-            print("KWin could not start here:", open(log.name, errors="replace").read()[-600:])
+        kwin = start_kwin(kwin_binary, socket, self.runtime, env, os.path.join(self.root, "kwin.log"))
+        if not kwin:
             self.close()
             sys.exit(77)
+        self.processes.append(kwin)
         self.wayland = socket
         if os.environ.get("QUORVANE_ORCA_ON_WAYLAND"):
             self.env["WAYLAND_DISPLAY"] = socket

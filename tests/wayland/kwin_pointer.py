@@ -15,6 +15,8 @@ import time
 
 import dbus
 
+from kwin_start import start_kwin
+
 kwin_binary, program, fake_input, work = sys.argv[1:5]
 artifacts = os.path.join(os.getcwd(), 'artifacts')
 
@@ -128,18 +130,8 @@ class Kwin:
                    QT_FORCE_STDERR_LOGGING='1')
         env.pop('WAYLAND_DISPLAY', None)
         self.log = os.path.join(work, 'kwin-%d.log' % scale)
-        self.proc = subprocess.Popen([kwin_binary, '--virtual', '--width', '1280', '--height', '800', '--scale',
-                                      str(scale), '--socket', self.socket, '--no-lockscreen', '--no-global-shortcuts',
-                                      '--no-kactivities'], env=env, stdout=open(self.log, 'wb'),
-                                     stderr=subprocess.STDOUT)
-        path = os.path.join(os.environ['XDG_RUNTIME_DIR'], self.socket)
-        for _ in range(150):
-            if os.path.exists(path) or self.proc.poll() is not None:
-                break
-            time.sleep(0.1)
-        if not os.path.exists(path):
-            print('KWin could not start here:', open(self.log, errors='replace').read()[-600:])
-            self.stop()
+        self.proc = start_kwin(kwin_binary, self.socket, os.environ['XDG_RUNTIME_DIR'], env, self.log, scale)
+        if not self.proc:
             sys.exit(77)
         os.environ['WAYLAND_DISPLAY'] = self.socket
         for _ in range(50):  # its D-Bus services come a moment after the socket
