@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from x_display import start_x
+from x_display import start_x, stop
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 failures = []
@@ -172,13 +172,7 @@ class Session:
 
     def close(self):
         for p in reversed(self.processes):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            stop(p)
         # The speech daemon Orca spawned: ours by the marker in its environment.
         marker = ("QUORVANE_ORCA_TEST=" + self.root).encode()
         for pid in filter(str.isdigit, os.listdir("/proc")):

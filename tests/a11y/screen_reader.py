@@ -22,7 +22,7 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
-from x_display import start_x
+from x_display import exit_status, start_x, stop
 
 PROGRAM, CALC = sys.argv[1], sys.argv[2]
 failures = []
@@ -109,16 +109,6 @@ def start_program(display, home, env_changes):
     env = {k: v for k, v in env.items() if v is not None}
     log = open(home + "/stderr.log", "w")
     return subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
-
-
-def stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def figures(movie):
@@ -299,10 +289,7 @@ def with_a_bus():
         read_message_box(app, dialog)
         objects_go_with_their_windows(app, dialog)
         find(dialog, pyatspi.ROLE_PUSH_BUTTON, "exit").queryAction().doAction(0)
-        try:
-            code = program.wait(10)
-        except subprocess.TimeoutExpired:
-            code = None
+        code = exit_status(program)
         check(code == 0, "exit ends the program with status 0: %r" % code)
     finally:
         stop(program)
@@ -404,10 +391,7 @@ def with_a_silent_bus():
         check(bool(held), "the program reached for the silent bus")
         xdotool(display, "windowfocus", "--sync", window[0])
         press(display, "Escape")
-        try:
-            code = program.wait(10)  # against a hang only: it answers at once
-        except subprocess.TimeoutExpired:
-            code = None
+        code = exit_status(program)  # it answers at once
         check(code == 0, "Escape ends the program beside a silent bus with status 0: %r" % code)
     finally:
         stop(program)

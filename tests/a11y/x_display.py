@@ -1,4 +1,5 @@
-"""An X server of a test's own on a free display, for the screen-reader scripts."""
+"""An X server of a test's own on a free display, and how the screen-reader scripts end and
+wait for what they start."""
 import os
 import subprocess
 
@@ -17,3 +18,22 @@ def start_x():
         number += chunk
     os.close(read)
     return server, ":" + number.decode().strip()
+
+
+def stop(process):
+    """Ends `process` if it still runs: asked first, killed after 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def exit_status(process, seconds=10):
+    """The status `process` ends with within `seconds` (a bound against hangs only), else None."""
+    try:
+        return process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return None
